@@ -1,0 +1,97 @@
+#include "app/Startup.h"
+
+#include "app/AppError.h"
+#include "app/Application.h"
+#include "dialogs/Unit_About.h"
+#include "dialogs/Unit_Settings.h"
+#include "i18n/Zovududerudavo.h"
+#include "scene/Unit_Main.h"
+
+#include <QApplication>
+
+TApplicationWindows::TApplicationWindows(TRunMode mode, QSize sceneSize) : FMode(mode)
+{
+    switch (mode) {
+    case TRunMode::Show:
+        createMain(sceneSize);
+        createAbout();
+        createSettings();
+        break;
+    case TRunMode::Configure:
+        createSettings();
+        createAbout();
+        break;
+    case TRunMode::Preview:
+    case TRunMode::Default:
+        createMain(sceneSize);
+        createSettings();
+        createAbout();
+        break;
+    }
+}
+
+// Windows go in the reverse order of their creation.
+TApplicationWindows::~TApplicationWindows()
+{
+    if (FMode == TRunMode::Show) {
+        FSettings.reset();
+        FAbout.reset();
+    } else {
+        FAbout.reset();
+        FSettings.reset();
+    }
+    FMain.reset();
+}
+
+void TApplicationWindows::createMain(QSize sceneSize)
+{
+    FMain = std::make_unique<TForm_Main>(nullptr, sceneSize);
+}
+
+void TApplicationWindows::createSettings()
+{
+    FSettings = std::make_unique<TSettingsForm>();
+    SettingsForm = FSettings.get();
+}
+
+void TApplicationWindows::createAbout()
+{
+    FAbout = std::make_unique<TForm_About>();
+    Form_About = FAbout.get();
+}
+
+QWidget* TApplicationWindows::MainWindow() const
+{
+    if (FMain)
+        return FMain.get();
+    return FSettings.get();
+}
+
+void TApplicationWindows::ShowMainWindow()
+{
+    if (FMain) {
+        FMain->showFullScreen();
+        FMain->raise();
+        FMain->activateWindow();
+    } else {
+        FSettings->show();
+    }
+}
+
+int RunApplication(const QStringList& arguments)
+{
+    SwitchLanguage(ReadLanguageIndex());
+    const TRunMode mode = SelectRunMode(CommandArgFrom(arguments));
+    std::unique_ptr<TApplicationWindows> windows;
+    try {
+        windows = std::make_unique<TApplicationWindows>(mode);
+        windows->ShowMainWindow();
+    } catch (const AppError& e) {
+        Application::ShowError(e.message());
+        return 1;
+    } catch (const std::exception& e) {
+        Application::ShowError(QString::fromLocal8Bit(e.what()));
+        return 1;
+    }
+    return QApplication::exec();
+}

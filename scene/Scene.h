@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/AppSettings.h"
+#include "scene/ParticleRing.h"
+#include "scene/SceneGeometry.h"
+#include "scene/TaijiFigure.h"
+
+#include <QImage>
+
+class QPainter;
+
+// Everything the scene window shows below its panels, drawn into one
+// off-screen buffer that is created once and reused for every frame.
+class TScene
+{
+public:
+    explicit TScene(const TSceneGeometry& geometry);
+
+    const TSceneGeometry& Geometry() const { return FGeometry; }
+
+    // First step of a frame: the figure's turn, direction and style.
+    void AdvanceTurn(const TAppSettings& settings);
+
+    // The rest of a frame: clear to transparent, particles, figure.
+    void DrawAnimatedFrame(const TAppSettings& settings);
+
+    // The still picture: the stored background colour and the figure at
+    // FRadians, in either orientation; no state changes.
+    void DrawStaticFrame(const TAppSettings& settings);
+
+    QImage FBuffer;
+    TTurnState Turn;
+    TRotateDir FAnimationDirection = rdClockWise;
+    double FRadians = 0;
+    TParticleRing Ring;
+
+private:
+    TSceneGeometry FGeometry;
+};
+
+// Shows a frame the way the window does: over the background colour (an
+// opaque surface, so a translucent colour is taken over black), at opacity.
+void ComposeFrame(QPainter& painter, const QRect& target, QRgb background, const QImage& frame,
+                  qreal opacity);
+
+// The colour a translucent background shows as on an opaque surface.
+QRgb OpaqueBackground(QRgb background);

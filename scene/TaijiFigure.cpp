@@ -1,0 +1,103 @@
+#include "scene/TaijiFigure.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+constexpr double RadToDeg = 57.29577951308232;
+constexpr double QuarterTurn = 1.5707963267948966;
+
+void fillDisc(QPainter& painter, QPointF centre, int radius, QRgb color)
+{
+    painter.setBrush(QColor::fromRgba(color));
+    painter.drawEllipse(QRectF(centre.x() - radius, centre.y() - radius, 2.0 * radius, 2.0 * radius));
+}
+
+// A half disc from startAngle sweeping 180 degrees clockwise on screen. Qt
+// counts arc angles counter-clockwise, hence the negated angles.
+void fillHalfDisc(QPainter& painter, QPointF centre, int radius, double startRadians,
+                  QPointF rimPoint, QRgb color)
+{
+    QPainterPath path(centre);
+    path.lineTo(rimPoint);
+    path.arcTo(QRectF(centre.x() - radius, centre.y() - radius, 2.0 * radius, 2.0 * radius),
+               -startRadians * RadToDeg, -180.0);
+    path.closeSubpath();
+    painter.fillPath(path, QColor::fromRgba(color));
+}
+
+} // namespace
+
+void TTurnState::Advance(double step, bool fixedStyle)
+{
+    FTJSXRadians += step;
+    if (FTJSXRadians >= FullTurn) {
+        FTJSXRadians -= FullTurn;
+        ++FTJSXCircleCount;
+        if (FTJSXCircleCount >= FTJSXTotalCircles) {
+            FTJSXCircleCount = 0;
+            if (FMoveDirection == rdClockWise) {
+                FMoveDirection = rdCounterClockWise;
+            } else {
+                FMoveDirection = rdClockWise;
+                if (!fixedStyle)
+                    FAutoStyleIndex = (FAutoStyleIndex + 1) % StyleCount;
+            }
+        }
+    }
+    if (fixedStyle)
+        FAutoStyleIndex = 0;
+}
+
+TStyleColors StyleColors(int styleIndex)
+{
+    constexpr QRgb Black = 0xFF000000, White = 0xFFFFFFFF, Red = 0xFFFF0000, Blue = 0xFF0000FF;
+    switch (styleIndex) {
+    case 1:
+        return {Black, Red, Black, Red};
+    case 2:
+        return {Blue, Red, Blue, Red};
+    default:
+        return {Black, White, Black, White};
+    }
+}
+
+TStyleColors GetStyleColors(bool fixedStyle, int taijiStyle, int autoStyleIndex)
+{
+    return StyleColors(fixedStyle ? taijiStyle : autoStyleIndex);
+}
+
+void DrawTaiji(QPainter& painter, int centerX, int centerY, int figureRadius, double turnAngle,
+               QRgb colorA, QRgb colorB, QRgb eyeA, QRgb eyeB)
+{
+    const int R = figureRadius;
+    const int H = R / 2;
+    const int E = R / 8;
+    const double c = std::cos(turnAngle);
+    const double s = std::sin(turnAngle);
+    const QPointF centre(centerX, centerY);
+    const QPointF head(float(centerX + H * c), float(centerY + H * s));
+    const QPointF tail(float(centerX - H * c), float(centerY - H * s));
+
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setOpacity(1.0);
+    fillHalfDisc(painter, centre, R, turnAngle, QPointF(centerX + R * c, centerY + R * s), colorA);
+    fillHalfDisc(painter, centre, R, turnAngle + FullTurn / 2,
+                 QPointF(centerX - R * c, centerY - R * s), colorB);
+    fillDisc(painter, head, H, colorB);
+    fillDisc(painter, tail, H, colorA);
+    fillDisc(painter, head, E, eyeA);
+    fillDisc(painter, tail, E, eyeB);
+    painter.restore();
+}
+
+void DrawTaijiUpDown(QPainter& painter, int centerX, int centerY, int figureRadius,
+                     double turnAngle, QRgb colorA, QRgb colorB, QRgb eyeA, QRgb eyeB)
+{
+    DrawTaiji(painter, centerX, centerY, figureRadius, turnAngle + QuarterTurn, colorA, colorB,
+              eyeA, eyeB);
+}

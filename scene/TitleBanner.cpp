@@ -1,0 +1,8 @@
+#include "scene/TitleBanner.h"
+
+bool TTitleBanner::TitleRefreshDue(const TAppSettings&, const TBannerControl&) const
+{
+    return false;
+}
+
+void TTitleBanner::UpdateTitlePanels(const TAppSettings&, const TBannerControl&) {}

@@ -1,0 +1,409 @@
+#include "scene/Unit_Main.h"
+
+#include "app/Application.h"
+#include "app/SettingsStore.h"
+#include "i18n/Zovududerudavo.h"
+#include "scene/BackgroundColors.h"
+#include "scene/ImageView.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QTimer>
+
+#include <cmath>
+
+TForm_Main* Form_Main = nullptr;
+
+namespace {
+
+constexpr int FrameIntervalMs = 10;
+constexpr int FillColorIntervalMs = 3000;
+constexpr int StartupGraceMs = 1000;
+constexpr int MusicCheckIntervalMs = 500;
+constexpr quint32 KeyRepeatGuardMs = 200;
+constexpr double PointerTolerance = 5.0; // pixels a pointer may drift unnoticed
+constexpr int MovesThatEndTheSaver = 2;
+constexpr qreal HoverOpacity = 0.8;
+constexpr QRgb InitialBackground = 0xFF000080;
+
+QSize screenSize()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() : QSize(GeometryBeforeCreation, GeometryBeforeCreation);
+}
+
+} // namespace
+
+TForm_Main::TForm_Main(QWidget* parent, QSize clientSize)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      FTickSource(Application::SystemTickCount)
+{
+    // The components first, as a designed form has them before it is created.
+    Image1 = new TImageView(this);
+    Image1->setMouseTracking(true);
+    Image1->installEventFilter(this);
+    Image1->setPainter([this](QPainter& painter, const QRect& target, qreal opacity) {
+        ComposeFrame(painter, target, FBackgroundFill, FScene->FBuffer, opacity);
+    });
+    const auto panel = [this] {
+        auto* view = new TImageView(Image1);
+        // Input over a panel is input to the scene.
+        view->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return view;
+    };
+    Image_Top = panel();
+    Image_Bottom = panel();
+    Image_Left = panel();
+    Image_Right = panel();
+    Label1 = new QLabel(Image_Bottom);
+    Label1->setAlignment(Qt::AlignCenter);
+    auto* bottomLayout = new QHBoxLayout(Image_Bottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomLayout->addStretch(1);
+    bottomLayout->addWidget(Label1);
+    Timer_Animation = new QTimer(this);
+    Timer_Animation->setTimerType(Qt::PreciseTimer);
+    Timer_AutoChangeFillColor = new QTimer(this);
+    Timer_AutoChangeFillColor->setInterval(FillColorIntervalMs);
+    Timer_ScreenSaverStartup = new QTimer(this);
+    Timer_Music = new QTimer(this);
+    Timer_Music->setInterval(MusicCheckIntervalMs);
+    connect(Timer_Animation, &QTimer::timeout, this, [this] { Timer_AnimationTimer(); });
+    connect(Timer_AutoChangeFillColor, &QTimer::timeout, this,
+            [this] { Timer_AutoChangeFillColorTimer(); });
+    connect(Timer_ScreenSaverStartup, &QTimer::timeout, this,
+            [this] { Timer_ScreenSaverStartupTimer(); });
+    connect(Timer_Music, &QTimer::timeout, this, [this] { Timer_MusicTimer(); });
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+
+    FormCreate(clientSize.isEmpty() ? screenSize() : clientSize);
+    Form_Main = this;
+}
+
+TForm_Main::~TForm_Main()
+{
+    if (Form_Main == this)
+        Form_Main = nullptr;
+    FormDestroy();
+}
+
+void TForm_Main::FormCreate(QSize clientSize)
+{
+    LocalizeDlg();
+    // Full screen by our own geometry too, so the window covers the screen
+    // even where no window manager honours the full-screen request.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().topLeft());
+    resize(clientSize);
+    Image1->setGeometry(QRect(QPoint(), clientSize));
+    setWindowState(Qt::WindowMaximized | Qt::WindowFullScreen);
+    setBackgroundFill(InitialBackground);
+
+    FGeometry = SceneGeometryFor(clientSize.width(), clientSize.height());
+    SetSceneGeometry(FGeometry);
+
+    FScreenSaverStartup = false;
+    FMouseMoveCount = 0;
+    FLastMousePos = QPointF(-1, -1);
+    Timer_ScreenSaverStartup->start(StartupGraceMs);
+
+    FCenterX = FGeometry.CenterX;
+    FCenterY = FGeometry.CenterY;
+
+    AppSettings.TaijiStep = 0.05;
+    LoadSettings();
+    setBackgroundFill(AppSettings.FillColor);
+    Image_Top->setVisible(AppSettings.Duilian);
+    Image_Left->setVisible(AppSettings.Duilian);
+    Image_Right->setVisible(AppSettings.Duilian);
+    Image_Bottom->setVisible(AppSettings.Jingwen);
+    layoutPanels();
+
+    // The turn state and the banner caches start at their creation values
+    // with the objects that hold them.
+    FScene = std::make_unique<TScene>(FGeometry);
+    UpdateTitlePanels();
+
+    FIsAnimating = true;
+    Timer_Animation->start(FrameIntervalMs);
+    Timer_AutoChangeFillColor->start();
+    FScene->FAnimationDirection = FScene->Turn.FMoveDirection;
+    FScene->Ring.InitParticles(FGeometry, FScene->FAnimationDirection);
+    Timer_Music->start();
+}
+
+void TForm_Main::FormDestroy()
+{
+    Timer_Music->stop();
+}
+
+void TForm_Main::LoadSettings()
+{
+    ::LoadSettings(AppSettings);
+}
+
+void TForm_Main::LocalizeDlg()
+{
+    setWindowTitle(CatalogueText(TxtProductTitle));
+    Label1->setText(CatalogueText(TxtFooterLine));
+}
+
+void TForm_Main::setTickSource(TickSource source)
+{
+    FTickSource = source ? std::move(source) : TickSource(Application::SystemTickCount);
+}
+
+void TForm_Main::setBackgroundFill(QRgb color)
+{
+    FBackgroundFill = color;
+    Image1->update();
+}
+
+void TForm_Main::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Image1->setGeometry(rect());
+    layoutPanels();
+}
+
+// Top and bottom span the width; the side panels fill the height between
+// whichever of them are shown.
+void TForm_Main::layoutPanels()
+{
+    const int w = Image1->width();
+    const int h = Image1->height();
+    const int top = Image_Top->isHidden() ? 0 : FGeometry.TopHeight;
+    const int bottom = Image_Bottom->isHidden() ? 0 : FGeometry.BottomHeight;
+    Image_Top->setGeometry(0, 0, w, FGeometry.TopHeight);
+    Image_Bottom->setGeometry(0, h - FGeometry.BottomHeight, w, FGeometry.BottomHeight);
+    Image_Left->setGeometry(0, top, FGeometry.SideWidth, h - top - bottom);
+    Image_Right->setGeometry(w - FGeometry.SideWidth, top, FGeometry.SideWidth, h - top - bottom);
+}
+
+void TForm_Main::showFrame()
+{
+    Image1->update();
+}
+
+void TForm_Main::Timer_AnimationTimer()
+{
+    if (FIsAnimating)
+        AnimateFrame();
+}
+
+void TForm_Main::AnimateFrame()
+{
+    FScene->AdvanceTurn(AppSettings);
+    if (TitleRefreshDue())
+        UpdateTitlePanels();
+    FScene->DrawAnimatedFrame(AppSettings);
+    showFrame();
+}
+
+void TForm_Main::DrawStaticFrame()
+{
+    FScene->DrawStaticFrame(AppSettings);
+    UpdateTitlePanels();
+    showFrame();
+}
+
+TBannerControl TForm_Main::bannerControl() const
+{
+    TBannerControl control;
+    control.Visible = !Image_Top->isHidden();
+    control.Width = Image_Top->width();
+    control.Height = Image_Top->height();
+    control.Scale = Image_Top->devicePixelRatioF();
+    return control;
+}
+
+bool TForm_Main::TitleRefreshDue() const
+{
+    return FBanner.TitleRefreshDue(AppSettings, bannerControl());
+}
+
+void TForm_Main::UpdateTitlePanels()
+{
+    FBanner.UpdateTitlePanels(AppSettings, bannerControl());
+    Image_Top->setBitmap(&FBanner.Bitmap());
+}
+
+void TForm_Main::Timer_AutoChangeFillColorTimer()
+{
+    if (AppSettings.AutoChangeFillColor) {
+        setBackgroundFill(AppSettings.FillColor);
+        return;
+    }
+    // The transparent last entry is never drawn.
+    const int k = int(QRandomGenerator::global()->bounded(BackgroundColorCount - 1));
+    setBackgroundFill(BackgroundColorList()[k].Color);
+}
+
+void TForm_Main::Timer_ScreenSaverStartupTimer()
+{
+    Timer_ScreenSaverStartup->stop();
+    FScreenSaverStartup = false;
+}
+
+void TForm_Main::Timer_MusicTimer()
+{
+    UpdateMusic();
+}
+
+void TForm_Main::UpdateMusic() {}
+
+void TForm_Main::ApplySettingsNow()
+{
+    Image_Top->setVisible(AppSettings.Duilian);
+    Image_Left->setVisible(AppSettings.Duilian);
+    Image_Right->setVisible(AppSettings.Duilian);
+    Image_Bottom->setVisible(AppSettings.Jingwen);
+    layoutPanels();
+    UpdateTitlePanels();
+    Timer_AutoChangeFillColorTimer();
+    if (!FIsAnimating)
+        DrawStaticFrame();
+    UpdateMusic();
+}
+
+void TForm_Main::ExitIfScreenSaver()
+{
+    if (AppSettings.Pingbao)
+        Application::Terminate();
+}
+
+void TForm_Main::keyPressEvent(QKeyEvent* event)
+{
+    Application::Guarded([&] { FormKeyDown(event->key(), event->text()); });
+    event->accept();
+}
+
+void TForm_Main::FormKeyDown(int key, const QString& text)
+{
+    // Unsigned arithmetic keeps the guard right when the tick count wraps.
+    const quint32 now = FTickSource();
+    if (quint32(now - FLastKeyTime) < KeyRepeatGuardMs)
+        return;
+    FLastKeyTime = now;
+
+    const QChar ch = text.isEmpty() ? QChar() : text.at(0);
+    if (ch == QLatin1Char('1') || ch == QLatin1Char('9') || ch == QLatin1Char('8')) {
+        TogglePause(ch != QLatin1Char('1'));
+    } else if (key == Qt::Key_Escape) {
+        Application::Terminate();
+    } else if (!FScreenSaverStartup) {
+        ExitIfScreenSaver();
+    }
+}
+
+void TForm_Main::TogglePause(bool showStill)
+{
+    FIsAnimating = !FIsAnimating;
+    if (FIsAnimating) {
+        FScreenSaverStartup = false;
+        Timer_Animation->start();
+        Timer_AutoChangeFillColor->start();
+        return;
+    }
+    Timer_Animation->stop();
+    Timer_AutoChangeFillColor->stop();
+    Application::ProcessMessages();
+    if (showStill)
+        DrawStaticFrame();
+    FScreenSaverStartup = true;
+}
+
+void TForm_Main::FormMouseMove(QPointF position)
+{
+    if (FScreenSaverStartup)
+        return;
+    if (FLastMousePos.x() < 0 && FLastMousePos.y() < 0) {
+        FLastMousePos = position;
+        return;
+    }
+    const QPointF d = position - FLastMousePos;
+    if (std::hypot(d.x(), d.y()) > PointerTolerance) {
+        ++FMouseMoveCount;
+        FLastMousePos = position;
+        if (FMouseMoveCount >= MovesThatEndTheSaver)
+            ExitIfScreenSaver();
+    }
+}
+
+void TForm_Main::PointerInput()
+{
+    if (!FScreenSaverStartup)
+        ExitIfScreenSaver();
+}
+
+void TForm_Main::Image1MouseEnter()
+{
+    if (FScreenSaverStartup)
+        return;
+    Image1->setOpacity(HoverOpacity);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TForm_Main::Image1MouseLeave()
+{
+    if (FScreenSaverStartup)
+        return;
+    Image1->setOpacity(1.0);
+    unsetCursor();
+}
+
+void TForm_Main::mouseMoveEvent(QMouseEvent* event)
+{
+    FormMouseMove(event->position());
+}
+
+void TForm_Main::mousePressEvent(QMouseEvent*)
+{
+    PointerInput();
+}
+
+void TForm_Main::mouseReleaseEvent(QMouseEvent*)
+{
+    PointerInput();
+}
+
+void TForm_Main::mouseDoubleClickEvent(QMouseEvent*)
+{
+    PointerInput();
+}
+
+void TForm_Main::wheelEvent(QWheelEvent*)
+{
+    PointerInput();
+}
+
+bool TForm_Main::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != Image1)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        FormMouseMove(static_cast<QMouseEvent*>(event)->position());
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        PointerInput();
+        return true;
+    case QEvent::Enter:
+        Image1MouseEnter();
+        return false;
+    case QEvent::Leave:
+        Image1MouseLeave();
+        return false;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}

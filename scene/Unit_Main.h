@@ -1,0 +1,124 @@
+#pragma once
+
+#include "scene/Scene.h"
+#include "scene/SceneGeometry.h"
+#include "scene/TitleBanner.h"
+
+#include <QPointF>
+#include <QSize>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QTimer;
+class TImageView;
+
+// The full-screen scene window: runs the frame loop, shows the frame with the
+// panels over it, and turns key and pointer input into pause, still picture,
+// settings and quit.
+class TForm_Main : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // clientSize: the size the scene is laid out for; empty means the whole
+    // screen the window opens on.
+    explicit TForm_Main(QWidget* parent = nullptr, QSize clientSize = QSize());
+    ~TForm_Main() override;
+
+    void ApplySettingsNow();
+    void LocalizeDlg();
+
+    // Where the key guard reads the time; tests install a clock they control.
+    using TickSource = std::function<quint32()>;
+    void setTickSource(TickSource source);
+
+    // Read access for tests and tools.
+    const TScene& scene() const { return *FScene; }
+    TScene& scene() { return *FScene; }
+    bool isAnimating() const { return FIsAnimating; }
+    bool screenSaverStartup() const { return FScreenSaverStartup; }
+    int mouseMoveCount() const { return FMouseMoveCount; }
+    QRgb backgroundFill() const { return FBackgroundFill; }
+    TImageView* image1() const { return Image1; }
+    TImageView* imageTop() const { return Image_Top; }
+    TImageView* imageBottom() const { return Image_Bottom; }
+    TImageView* imageLeft() const { return Image_Left; }
+    TImageView* imageRight() const { return Image_Right; }
+    QLabel* footerLabel() const { return Label1; }
+    QTimer* animationTimer() const { return Timer_Animation; }
+    QTimer* fillColorTimer() const { return Timer_AutoChangeFillColor; }
+    QTimer* startupTimer() const { return Timer_ScreenSaverStartup; }
+    QTimer* musicTimer() const { return Timer_Music; }
+
+    // One animation frame, as the animation timer runs it.
+    void Timer_AnimationTimer();
+    void Timer_AutoChangeFillColorTimer();
+    void Timer_ScreenSaverStartupTimer();
+    void Timer_MusicTimer();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate(QSize clientSize);
+    void FormDestroy();
+    void LoadSettings();
+    void AnimateFrame();
+    void DrawStaticFrame();
+    void ExitIfScreenSaver();
+    void UpdateTitlePanels();
+    bool TitleRefreshDue() const;
+    TBannerControl bannerControl() const;
+    void UpdateMusic();
+
+    void FormKeyDown(int key, const QString& text);
+    void FormMouseMove(QPointF position);
+    void PointerInput(); // buttons, clicks and the wheel
+    void Image1MouseEnter();
+    void Image1MouseLeave();
+    void TogglePause(bool showStill);
+
+    void setBackgroundFill(QRgb color);
+    void layoutPanels();
+    void showFrame();
+
+    // Components.
+    TImageView* Image1 = nullptr;
+    TImageView* Image_Top = nullptr;
+    TImageView* Image_Bottom = nullptr;
+    TImageView* Image_Left = nullptr;
+    TImageView* Image_Right = nullptr;
+    QLabel* Label1 = nullptr;
+    QTimer* Timer_Animation = nullptr;
+    QTimer* Timer_AutoChangeFillColor = nullptr;
+    QTimer* Timer_ScreenSaverStartup = nullptr;
+    QTimer* Timer_Music = nullptr;
+
+    // Input state.
+    bool FScreenSaverStartup = false;
+    QPointF FLastMousePos{-1, -1};
+    int FMouseMoveCount = 0;
+    bool FIsAnimating = false;
+    quint32 FLastKeyTime = 0;
+    TickSource FTickSource;
+
+    TSceneGeometry FGeometry;
+    int FCenterX = 0;
+    int FCenterY = 0;
+    QRgb FBackgroundFill = 0xFF000080;
+    std::unique_ptr<TScene> FScene;
+    TTitleBanner FBanner;
+};
+
+// The scene window of this run; null in configure mode and after destruction.
+extern TForm_Main* Form_Main;
