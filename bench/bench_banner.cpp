@@ -1,0 +1,1 @@
+// Banner benchmarks are added here.

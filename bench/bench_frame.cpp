@@ -1,0 +1,1 @@
+// Frame benchmarks are added here.

@@ -1,0 +1,18 @@
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+// Fonts and images need a GUI application; no window is ever shown, so the
+// offscreen platform serves on any machine.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
