@@ -46,18 +46,21 @@ TApplicationWindows::~TApplicationWindows()
 void TApplicationWindows::createMain(QSize sceneSize)
 {
     FMain = std::make_unique<TForm_Main>(nullptr, sceneSize);
+    FCreationOrder << QStringLiteral("TForm_Main");
 }
 
 void TApplicationWindows::createSettings()
 {
     FSettings = std::make_unique<TSettingsForm>();
     SettingsForm = FSettings.get();
+    FCreationOrder << QStringLiteral("TSettingsForm");
 }
 
 void TApplicationWindows::createAbout()
 {
     FAbout = std::make_unique<TForm_About>();
     Form_About = FAbout.get();
+    FCreationOrder << QStringLiteral("TForm_About");
 }
 
 QWidget* TApplicationWindows::MainWindow() const

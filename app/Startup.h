@@ -28,12 +28,16 @@ public:
     QWidget* MainWindow() const;
     void ShowMainWindow();
 
+    // Class names of the windows in the order they were created.
+    const QStringList& CreationOrder() const { return FCreationOrder; }
+
 private:
     void createMain(QSize sceneSize);
     void createSettings();
     void createAbout();
 
     TRunMode FMode;
+    QStringList FCreationOrder;
     std::unique_ptr<TForm_Main> FMain;
     std::unique_ptr<TSettingsForm> FSettings;
     std::unique_ptr<TForm_About> FAbout;
