@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Runs the program in a real X server with no window manager: default mode
+# must cover the screen and end with exit code 0 on Escape; configure mode
+# must open the settings dialog and no scene window.
+set -u
+program=$1
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Xvfb picks a free display and writes its number to fd 3.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+export LOCALAPPDATA="$work/appdata" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$LOCALAPPDATA/Swirlmond" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+# A fixed navy background, so the screenshot has a known colour.
+printf '[Settings]\nAutoChangeFillColor=1\nFillColor=FF000080\nPingbao=0\nMusicOn=0\n' \
+    >"$LOCALAPPDATA/Swirlmond/Swirlmond.ini"
+
+wait_for_window() { # name → window id
+    for _ in $(seq 150); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+wait_for_exit() { # pid → exit code, or fail after 15 s
+    for _ in $(seq 150); do
+        kill -0 "$1" 2>/dev/null || { wait "$1"; return $?; }
+        sleep 0.1
+    done
+    fail "the program did not end"
+}
+
+# Default mode.
+"$program" >"$work/default.log" 2>&1 &
+app_pid=$!
+scene=$(wait_for_window "Swirlmond ScreenSaver") || fail "no scene window"
+geometry=$(xdotool getwindowgeometry --shell "$scene")
+echo "$geometry" | grep -qx 'X=0' || fail "scene window not at the left edge: $geometry"
+echo "$geometry" | grep -qx 'Y=0' || fail "scene window not at the top edge: $geometry"
+echo "$geometry" | grep -qx 'WIDTH=1920' || fail "scene window not full width: $geometry"
+echo "$geometry" | grep -qx 'HEIGHT=1080' || fail "scene window not full height: $geometry"
+sleep 0.5
+import -window root "$work/screen.png" || fail "no screenshot"
+corner=$(convert "$work/screen.png" -format '%[pixel:p{5,5}]' info:)
+case "$corner" in
+    'srgb(0,0,128)') ;;
+    *) fail "the corner shows $corner instead of the navy background" ;;
+esac
+# The figure turns in the middle: its light fish makes bright pixels there.
+brightest=$(convert "$work/screen.png" -crop 400x400+760+340 -colorspace Gray \
+    -format '%[fx:maxima]' info:)
+awk -v b="$brightest" 'BEGIN { exit !(b > 0.6) }' || fail "no figure in the middle ($brightest)"
+[ -n "${SWIRLMOND_SCREENSHOT:-}" ] && cp "$work/screen.png" "$SWIRLMOND_SCREENSHOT"
+xdotool mousemove 960 540 key Escape
+wait_for_exit "$app_pid"
+code=$?
+app_pid=
+[ "$code" -eq 0 ] || fail "default mode ended with exit code $code: $(cat "$work/default.log")"
+
+# Configure mode: the settings dialog alone.
+"$program" -c:123 >"$work/configure.log" 2>&1 &
+app_pid=$!
+dialog=$(wait_for_window "Settings") || fail "no settings dialog in configure mode"
+if xdotool search --name "^Swirlmond ScreenSaver\$" >/dev/null 2>&1; then
+    fail "configure mode opened a scene window"
+fi
+xdotool windowfocus --sync "$dialog" key Escape
+wait_for_exit "$app_pid"
+code=$?
+app_pid=
+[ "$code" -eq 0 ] || fail "configure mode ended with exit code $code: $(cat "$work/configure.log")"
+echo "1 passed, 0 failed"
