@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds Swirlmond twice, plainly and with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs the whole test suite on both, with no
+# display and no sound card needed. Exits non-zero on any failure.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bash "$root/tools/install-deps.sh"
+
+jobs=$(nproc)
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+
+run_suite() { # build folder, extra cmake arguments...
+    local dir=$1
+    shift
+    cmake -S "$root" -B "$dir" -DSWIRLMOND_WERROR=ON "${launcher[@]}" "$@"
+    cmake --build "$dir" -j"$jobs"
+    # Serially: several tests watch real timers and a real audio server.
+    (cd "$dir" && ctest --output-on-failure --timeout 600)
+}
+
+echo "== plain build"
+run_suite "$root/build/tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+run_suite "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DSWIRLMOND_SANITIZE=ON \
+    -DSWIRLMOND_BUILD_BENCH=OFF
