@@ -1,0 +1,472 @@
+#include "app/AppError.h"
+#include "app/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+const QByteArray NoFile; // a null array in a table: the file does not exist
+const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+const QString Section = QStringLiteral("Settings");
+
+#ifdef Q_OS_WIN
+const QByteArray NewFileLineEnd = QByteArrayLiteral("\r\n");
+#else
+const QByteArray NewFileLineEnd = QByteArrayLiteral("\n");
+#endif
+
+QByteArray utf16LeWithBom(const QString& text)
+{
+    QByteArray bytes = QByteArrayLiteral("\xFF\xFE");
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+QByteArray iniWithKey(const QByteArray& value)
+{
+    return "[Settings]\nKey=" + value + "\n";
+}
+
+template <typename Exception, typename Action> QString thrownMessage(Action action)
+{
+    try {
+        action();
+    } catch (const Exception& error) {
+        return error.message();
+    }
+    return QStringLiteral("(nothing thrown)");
+}
+
+#ifdef Q_OS_UNIX
+// Writes past the limit fail with EFBIG, for root as for anyone, which makes
+// a full disk reproducible.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &FOldLimit);
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &FOldAction);
+        rlimit limit = FOldLimit;
+        limit.rlim_cur = bytes;
+        FActive = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &FOldLimit);
+        sigaction(SIGXFSZ, &FOldAction, nullptr);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool active() const { return FActive; }
+
+private:
+    rlimit FOldLimit{};
+    struct sigaction FOldAction = {};
+    bool FActive = false;
+};
+#endif
+
+} // namespace
+
+class TestIniFile : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> FDir;
+    QString FPath;
+
+    void writeFile(const QByteArray& bytes)
+    {
+        if (bytes.isNull())
+            return;
+        QFile file(FPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    QByteArray fileBytes() const
+    {
+        QFile file(FPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private slots:
+    void init()
+    {
+        FDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(FDir->isValid());
+        FPath = FDir->filePath(QStringLiteral("test.ini"));
+    }
+
+    void readString_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+
+        const QString def = QStringLiteral("default");
+        const QString zoe = QStringLiteral("Zo\u00EB \u65E5\u672C");
+        QTest::newRow("missing file") << NoFile << "Key" << def;
+        QTest::newRow("empty file") << QByteArray("") << "Key" << def;
+        QTest::newRow("missing section") << QByteArray("[Other]\nKey=v\n") << "Key" << def;
+        QTest::newRow("missing key") << QByteArray("[Settings]\nOther=v\n") << "Key" << def;
+        QTest::newRow("present but empty is no default") << iniWithKey("") << "Key"
+                                                         << "";
+        QTest::newRow("section and key in other case") << QByteArray("[sETTINGS]\nkEY=v\n") << "Key"
+                                                       << "v";
+        QTest::newRow("blanks around key and value")
+            << QByteArray("[Settings]\n  Key \t=  a  b \t\n") << "Key"
+            << "a  b";
+        QTest::newRow("= and ; inside the value") << iniWithKey("a=b;c") << "Key"
+                                                  << "a=b;c";
+        QTest::newRow("one pair of quotes removed") << iniWithKey("\" a \"") << "Key"
+                                                    << " a ";
+        QTest::newRow("unpaired quote kept") << iniWithKey("\"a'") << "Key"
+                                             << "\"a'";
+        QTest::newRow("first of duplicate keys")
+            << QByteArray("[Settings]\nKey=1\nKey=2\n") << "Key"
+            << "1";
+        QTest::newRow("key of another section")
+            << QByteArray("Key=0\n[A]\nKey=a\n[Settings]\nX=1\n[B]\nKey=b\n") << "Key" << def;
+        QTest::newRow("commented key")
+            << QByteArray("[Settings]\n;Key=c\n#Key=d\n") << "Key" << def;
+        QTest::newRow("CRLF line ends") << QByteArray("[Settings]\r\nKey=v\r\nNext=w\r\n") << "Next"
+                                        << "w";
+        QTest::newRow("CR line ends") << QByteArray("[Settings]\rKey=v\rNext=w") << "Next"
+                                      << "w";
+        QTest::newRow("UTF-8 without byte-order mark") << iniWithKey(zoe.toUtf8()) << "Key" << zoe;
+        QTest::newRow("UTF-8 with byte-order mark")
+            << Utf8Bom + iniWithKey(zoe.toUtf8()) << "Key" << zoe;
+        QTest::newRow("UTF-16LE with byte-order mark")
+            << utf16LeWithBom(QStringLiteral("[Settings]\r\nKey=") + zoe + QStringLiteral("\r\n"))
+            << "Key" << zoe;
+        QTest::newRow("Latin-1 bytes of an ANSI file")
+            << iniWithKey("Zo\xEB") << "Key" << QStringLiteral("Zo\u00EB");
+        QTest::newRow("2047 characters kept")
+            << iniWithKey(QByteArray(2047, 'x')) << "Key" << QString(2047, u'x');
+        QTest::newRow("longer value cut to 2047")
+            << iniWithKey(QByteArray(3000, 'x')) << "Key" << QString(2047, u'x');
+    }
+
+    void readString()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        writeFile(contents);
+
+        const TIniFile ini(FPath);
+        QCOMPARE(ini.ReadString(Section, key, QStringLiteral("default")), expected);
+    }
+
+    void readInteger_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("expected");
+
+        const int def = 99;
+        QTest::newRow("decimal") << QByteArray("12") << 12;
+        QTest::newRow("negative") << QByteArray("-7") << -7;
+        QTest::newRow("blanks around") << QByteArray("  42 ") << 42;
+        QTest::newRow("$ hexadecimal") << QByteArray("$1F") << 31;
+        QTest::newRow("0x hexadecimal") << QByteArray("0x1f") << 31;
+        QTest::newRow("0X hexadecimal") << QByteArray("0X1F") << 31;
+        QTest::newRow("hexadecimal spans 32 bits") << QByteArray("$FFFFFFFF") << -1;
+        QTest::newRow("largest") << QByteArray("2147483647") << 2147483647;
+        QTest::newRow("smallest") << QByteArray("-2147483648") << int(-2147483647 - 1);
+        QTest::newRow("too large") << QByteArray("2147483648") << def;
+        QTest::newRow("hexadecimal too large") << QByteArray("$100000000") << def;
+        QTest::newRow("word") << QByteArray("abc") << def;
+        QTest::newRow("trailing letters") << QByteArray("12abc") << def;
+        QTest::newRow("fraction") << QByteArray("1.5") << def;
+        QTest::newRow("empty") << QByteArray("") << def;
+        QTest::newRow("bare $") << QByteArray("$") << def;
+        QTest::newRow("bare 0x") << QByteArray("0x") << def;
+        QTest::newRow("not hexadecimal after $") << QByteArray("$1G") << def;
+    }
+
+    void readInteger()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, expected);
+        writeFile(iniWithKey(stored));
+
+        QCOMPARE(TIniFile(FPath).ReadInteger(Section, QStringLiteral("Key"), 99), expected);
+    }
+
+    void readBool_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("def");
+        QTest::addColumn<bool>("expected");
+
+        QTest::newRow("1") << QByteArray("1") << false << true;
+        QTest::newRow("0") << QByteArray("0") << true << false;
+        QTest::newRow("any other number") << QByteArray("2") << false << true;
+        QTest::newRow("negative number") << QByteArray("-1") << false << true;
+        QTest::newRow("hexadecimal zero") << QByteArray("$0") << true << false;
+        QTest::newRow("word, default true") << QByteArray("yes") << true << true;
+        QTest::newRow("word, default false") << QByteArray("true") << false << false;
+        QTest::newRow("empty") << QByteArray("") << true << true;
+    }
+
+    void readBool()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, def);
+        QFETCH(bool, expected);
+        writeFile(iniWithKey(stored));
+
+        QCOMPARE(TIniFile(FPath).ReadBool(Section, QStringLiteral("Key"), def), expected);
+    }
+
+    void readFloat_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<double>("expected");
+
+        const double def = -1;
+        QTest::newRow("integer") << QByteArray("12") << 12.0;
+        QTest::newRow("decimal point") << QByteArray("10.5") << 10.5;
+        QTest::newRow("decimal comma") << QByteArray("10,5") << 10.5;
+        QTest::newRow("negative") << QByteArray("-0.25") << -0.25;
+        QTest::newRow("exponent") << QByteArray("1e3") << 1000.0;
+        QTest::newRow("word") << QByteArray("large") << def;
+        QTest::newRow("empty") << QByteArray("") << def;
+        QTest::newRow("infinity") << QByteArray("inf") << def;
+        QTest::newRow("not a number") << QByteArray("nan") << def;
+    }
+
+    void readFloat()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(double, expected);
+        writeFile(iniWithKey(stored));
+
+        QCOMPARE(TIniFile(FPath).ReadFloat(Section, QStringLiteral("Key"), -1), expected);
+    }
+
+    void writeKeepsTheRestOfTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("after");
+
+        const QByteArray nl = NewFileLineEnd;
+        QTest::newRow("new file") << NoFile << "Settings"
+                                  << "Key"
+                                  << "v"
+                                  << "[Settings]" + nl + "Key=v" + nl;
+        QTest::newRow("value replaced in place")
+            << QByteArray("; top\n[Settings]\nA=1\nKey=old\n; note\nB=2\n\n[Other]\nKey=x\n")
+            << "Settings"
+            << "Key"
+            << "new"
+            << QByteArray("; top\n[Settings]\nA=1\nKey=new\n; note\nB=2\n\n[Other]\nKey=x\n");
+        QTest::newRow("key of other case keeps its spelling")
+            << QByteArray("[settings]\n  key = old\n") << "Settings"
+            << "KEY"
+            << "new" << QByteArray("[settings]\nkey=new\n");
+        QTest::newRow("new key after the last entry of its section")
+            << QByteArray("[Settings]\nA=1\n; about B\nB=2\n\n; other things\n[Other]\nC=3\n")
+            << "Settings"
+            << "New"
+            << "v"
+            << QByteArray(
+                   "[Settings]\nA=1\n; about B\nB=2\nNew=v\n\n; other things\n[Other]\nC=3\n");
+        QTest::newRow("new key in an empty section")
+            << QByteArray("[Settings]\n[Other]\n") << "Settings"
+            << "Key"
+            << "v" << QByteArray("[Settings]\nKey=v\n[Other]\n");
+        QTest::newRow("new section at the end")
+            << QByteArray("[Other]\nC=3") << "Settings"
+            << "Key"
+            << "v" << QByteArray("[Other]\nC=3\n\n[Settings]\nKey=v\n");
+        QTest::newRow("first of duplicate sections")
+            << QByteArray("[Settings]\nA=1\n[Settings]\nB=2\n") << "Settings"
+            << "B"
+            << "3" << QByteArray("[Settings]\nA=1\nB=3\n[Settings]\nB=2\n");
+        QTest::newRow("CRLF kept") << QByteArray("[Settings]\r\nA=1\r\n") << "Settings"
+                                   << "Key"
+                                   << "v" << QByteArray("[Settings]\r\nA=1\r\nKey=v\r\n");
+        QTest::newRow("UTF-8 byte-order mark kept")
+            << Utf8Bom + "[Settings]\nA=\xC3\xAB\n"
+            << "Settings"
+            << "Key"
+            << "v" << Utf8Bom + "[Settings]\nA=\xC3\xAB\nKey=v\n";
+        QTest::newRow("UTF-16LE rewritten as UTF-8")
+            << utf16LeWithBom(QStringLiteral("[Settings]\r\nA=Zo\u00EB\r\n")) << "Settings"
+            << "Key"
+            << "v" << Utf8Bom + "[Settings]\r\nA=Zo\xC3\xAB\r\nKey=v\r\n";
+        QTest::newRow("blanks around the value quoted") << iniWithKey("x") << "Settings"
+                                                        << "Key"
+                                                        << "  v " << iniWithKey("\"  v \"");
+        QTest::newRow("line breaks of the value dropped") << iniWithKey("x") << "Settings"
+                                                          << "Key"
+                                                          << "a\r\nb\nc" << iniWithKey("abc");
+    }
+
+    void writeKeepsTheRestOfTheFile()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, after);
+        writeFile(before);
+
+        TIniFile(FPath).WriteString(section, key, value);
+
+        QCOMPARE(fileBytes(), after);
+    }
+
+    void writtenStringReadsBack_data()
+    {
+        QTest::addColumn<QString>("value");
+
+        QTest::newRow("plain") << QStringLiteral("plain");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blanks around") << QStringLiteral("  padded\t ");
+        QTest::newRow("in double quotes") << QStringLiteral("\"quoted\"");
+        QTest::newRow("in single quotes") << QStringLiteral("'quoted'");
+        QTest::newRow("lone quote") << QStringLiteral("\"");
+        QTest::newRow("separators") << QStringLiteral("a=b;c#d[e]");
+        QTest::newRow("Windows path") << QStringLiteral("C:\\Music\\Erhu, Guzheng.mp3");
+        QTest::newRow("beyond Latin-1") << QStringLiteral("Zo\u00EB \u65E5\u672C \U0001F3B5");
+        QTest::newRow("looks like a section") << QStringLiteral("[Other]");
+        QTest::newRow("2047 characters") << QString(2047, u'y');
+    }
+
+    void writtenStringReadsBack()
+    {
+        QFETCH(QString, value);
+        writeFile(QByteArray("[Settings]\nBefore=1\n[Other]\nAfter=2\n"));
+
+        TIniFile ini(FPath);
+        ini.WriteString(Section, QStringLiteral("Key"), value);
+
+        QCOMPARE(ini.ReadString(Section, QStringLiteral("key"), QStringLiteral("missing")), value);
+        QCOMPARE(ini.ReadString(Section, QStringLiteral("Before"), QString()), QStringLiteral("1"));
+        QCOMPARE(ini.ReadString(QStringLiteral("Other"), QStringLiteral("After"), QString()),
+                 QStringLiteral("2"));
+    }
+
+    void writtenNumbersReadBack_data()
+    {
+        QTest::addColumn<int>("value");
+
+        QTest::newRow("zero") << 0;
+        QTest::newRow("nothing selected") << -1;
+        QTest::newRow("largest") << 2147483647;
+        QTest::newRow("smallest") << int(-2147483647 - 1);
+    }
+
+    void writtenNumbersReadBack()
+    {
+        QFETCH(int, value);
+        TIniFile ini(FPath);
+
+        ini.WriteInteger(Section, QStringLiteral("Int"), value);
+        ini.WriteBool(Section, QStringLiteral("Bool"), value != 0);
+
+        QCOMPARE(ini.ReadInteger(Section, QStringLiteral("Int"), 12345), value);
+        QCOMPARE(ini.ReadString(Section, QStringLiteral("Bool"), QString()),
+                 value != 0 ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(ini.ReadBool(Section, QStringLiteral("Bool"), value == 0), value != 0);
+    }
+
+    void writeFloatUsesTheUsersDecimalSeparator_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("digits"); // with "." where the separator goes
+
+        QTest::newRow("whole") << 12.0 << QStringLiteral("12");
+        QTest::newRow("fraction") << 10.5 << QStringLiteral("10.5");
+        QTest::newRow("no group separator") << 12345.25 << QStringLiteral("12345.25");
+    }
+
+    void writeFloatUsesTheUsersDecimalSeparator()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, digits);
+        TIniFile ini(FPath);
+
+        ini.WriteFloat(Section, QStringLiteral("Size"), value);
+
+        const QString stored = ini.ReadString(Section, QStringLiteral("Size"), QString());
+        QCOMPARE(stored, QString(digits).replace(u'.', QLocale::system().decimalPoint()));
+        QCOMPARE(ini.ReadFloat(Section, QStringLiteral("Size"), -1), value);
+    }
+
+    void unwritableFileRaises_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+
+        // Both hold for root too, unlike missing permissions.
+        QTest::newRow("the file is a folder") << QStringLiteral("folder");
+        QTest::newRow("the folder is missing") << QStringLiteral("no folder");
+    }
+
+    void unwritableFileRaises()
+    {
+        QFETCH(QString, obstacle);
+        if (obstacle == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(FPath));
+        else
+            FPath = FDir->filePath(QStringLiteral("missing/test.ini"));
+
+        TIniFile ini(FPath);
+        QCOMPARE(thrownMessage<EIniFileException>(
+                     [&] { ini.WriteString(Section, QStringLiteral("Key"), QStringLiteral("v")); }),
+                 QStringLiteral("Unable to write to ") + FPath);
+        QCOMPARE(ini.ReadString(Section, QStringLiteral("Key"), QStringLiteral("default")),
+                 QStringLiteral("default"));
+    }
+
+    void failedWriteLeavesTheFileAsItWas()
+    {
+#ifdef Q_OS_UNIX
+        const QByteArray before("; keep me\n[Settings]\nA=1\n");
+        writeFile(before);
+        TIniFile ini(FPath);
+
+        QString message;
+        {
+            const FileSizeLimit limit(4096);
+            QVERIFY(limit.active());
+            message = thrownMessage<EIniFileException>(
+                [&] { ini.WriteString(Section, QStringLiteral("Big"), QString(10000, u'z')); });
+        }
+
+        QCOMPARE(message, QStringLiteral("Unable to write to ") + FPath);
+        QCOMPARE(fileBytes(), before);
+        QCOMPARE(QDir(FDir->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("test.ini")});
+#else
+        QSKIP("needs a file size limit");
+#endif
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "test_inifile.moc"

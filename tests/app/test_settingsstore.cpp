@@ -1,0 +1,823 @@
+#include "app/AppError.h"
+#include "app/AppSettings.h"
+#include "app/IniFile.h"
+#include "app/SettingsStore.h"
+#include "i18n/Zovududerudavo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+Q_DECLARE_METATYPE(TAppSettings)
+Q_DECLARE_METATYPE(TDialogValues)
+
+namespace {
+
+const QByteArray NoFile; // a null array in a table: the file does not exist
+const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+
+QByteArray settingsIni(const QByteArray& lines)
+{
+    return "[Settings]\n" + lines;
+}
+
+// What the scene window hands to the load: the steps as it set them, and stale
+// values everywhere else, so that a field the load forgets to set shows.
+TAppSettings beforeLoad()
+{
+    TAppSettings s;
+    s.TaijiStep = 0.05;
+    s.ParticleStep = 0.02;
+    s.TaijiStyle = 0;
+    s.FillColor = 0x12345678;
+    s.Duilian = false;
+    s.Jingwen = false;
+    s.Pingbao = false;
+    s.AutoChangeFillColor = true;
+    s.FixedStyle = true;
+    s.Animation = false;
+    s.LED = true;
+    s.LEDStyle = 1;
+    s.UpDown = false;
+    s.Title = QStringLiteral("stale title");
+    s.TitleFontName = QStringLiteral("stale font");
+    s.TitleFontSize = 99;
+    s.TitleFontBold = false;
+    s.TitleFontItalic = true;
+    s.TitleFontUnderline = true;
+    s.TitleFontStrikeout = true;
+    s.TitleFontColor = 0x87654321;
+    s.MusicFile = QStringLiteral("stale.mp3");
+    s.MusicOn = false;
+    return s;
+}
+
+// The settings of a first start, without any file.
+TAppSettings loadedDefaults()
+{
+    TAppSettings s = beforeLoad();
+    s.TaijiStep = 0.08;
+    s.TaijiStyle = 1;
+    s.ParticleStep = 0.02;
+    s.FillColor = 0xFF000080;
+    s.Duilian = true;
+    s.Jingwen = true;
+    s.Pingbao = true;
+    s.AutoChangeFillColor = false;
+    s.FixedStyle = false;
+    s.Animation = true;
+    s.LED = false;
+    s.LEDStyle = 0;
+    s.UpDown = true;
+    s.Title = QString();
+    s.TitleFontName = CatalogueText(TxtTitleFontDefault);
+    s.TitleFontSize = 0;
+    s.TitleFontBold = true;
+    s.TitleFontItalic = false;
+    s.TitleFontUnderline = false;
+    s.TitleFontStrikeout = false;
+    s.TitleFontColor = 0xFFFFD700;
+    s.MusicFile = QString();
+    s.MusicOn = true;
+    return s;
+}
+
+void compareSettings(const TAppSettings& actual, const TAppSettings& expected)
+{
+    QCOMPARE(actual.TaijiStep, expected.TaijiStep);
+    QCOMPARE(actual.ParticleStep, expected.ParticleStep);
+    QCOMPARE(actual.TaijiStyle, expected.TaijiStyle);
+    QCOMPARE(actual.FillColor, expected.FillColor);
+    QCOMPARE(actual.Duilian, expected.Duilian);
+    QCOMPARE(actual.Jingwen, expected.Jingwen);
+    QCOMPARE(actual.Pingbao, expected.Pingbao);
+    QCOMPARE(actual.AutoChangeFillColor, expected.AutoChangeFillColor);
+    QCOMPARE(actual.FixedStyle, expected.FixedStyle);
+    QCOMPARE(actual.Animation, expected.Animation);
+    QCOMPARE(actual.LED, expected.LED);
+    QCOMPARE(actual.LEDStyle, expected.LEDStyle);
+    QCOMPARE(actual.UpDown, expected.UpDown);
+    QCOMPARE(actual.Title, expected.Title);
+    QCOMPARE(actual.TitleFontName, expected.TitleFontName);
+    QCOMPARE(actual.TitleFontSize, expected.TitleFontSize);
+    QCOMPARE(actual.TitleFontBold, expected.TitleFontBold);
+    QCOMPARE(actual.TitleFontItalic, expected.TitleFontItalic);
+    QCOMPARE(actual.TitleFontUnderline, expected.TitleFontUnderline);
+    QCOMPARE(actual.TitleFontStrikeout, expected.TitleFontStrikeout);
+    QCOMPARE(actual.TitleFontColor, expected.TitleFontColor);
+    QCOMPARE(actual.MusicFile, expected.MusicFile);
+    QCOMPARE(actual.MusicOn, expected.MusicOn);
+    QCOMPARE(actual.LocalAppDataDir, expected.LocalAppDataDir);
+}
+
+// Every value away from its default, and text that tests the file format.
+TDialogValues unusualDialogValues()
+{
+    TDialogValues v;
+    v.MoveSpeedIndex = 2;
+    v.TaijiStyleIndex = 2;
+    v.AnimationSpeedIndex = 0;
+    v.AnimationSpeedText = QStringLiteral("0.01");
+    v.Duilian = false;
+    v.Jingwen = false;
+    v.Pingbao = false;
+    v.AutoChangeFillColor = true;
+    v.FixedStyle = true;
+    v.Animation = false;
+    v.LED = true;
+    v.UpDown = false;
+    v.LEDStyleIndex = 2;
+    v.LangIndex = 13;
+    v.MusicFile = QStringLiteral(" C:\\Music\\Erhu, Guzheng = \u4E8C\u80E1.mp3 ");
+    v.MusicOn = false;
+    v.TitleText = QStringLiteral("Line one\r\nline two\nline three");
+    v.FillColor = 0x00000080;
+    return v;
+}
+
+TAppSettings unusualFontSettings()
+{
+    TAppSettings s;
+    s.TitleFontName = QStringLiteral("Noto Serif CJK SC");
+    s.TitleFontSize = 10.3f;
+    s.TitleFontBold = false;
+    s.TitleFontItalic = true;
+    s.TitleFontUnderline = true;
+    s.TitleFontStrikeout = true;
+    s.TitleFontColor = 0x80ABCDEF;
+    return s;
+}
+
+template <typename Exception, typename Action> QString thrownMessage(Action action)
+{
+    try {
+        action();
+    } catch (const Exception& error) {
+        return error.message();
+    }
+    return QStringLiteral("(nothing thrown)");
+}
+
+QStringList keysInFileOrder(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList keys;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0)
+            keys.append(QString::fromUtf8(line.left(equals)));
+    }
+    return keys;
+}
+
+#ifdef Q_OS_UNIX
+// Writes past the limit fail with EFBIG, for root as for anyone, so a disk
+// that fills up in the middle of a save can be reproduced.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &FOldLimit);
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &FOldAction);
+        rlimit limit = FOldLimit;
+        limit.rlim_cur = bytes;
+        FActive = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &FOldLimit);
+        sigaction(SIGXFSZ, &FOldAction, nullptr);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool active() const { return FActive; }
+
+private:
+    rlimit FOldLimit{};
+    struct sigaction FOldAction = {};
+    bool FActive = false;
+};
+#endif
+
+} // namespace
+
+class TestSettingsStore : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> FDir;
+
+    static void writeBytes(const QString& path, const QByteArray& bytes)
+    {
+        if (bytes.isNull())
+            return;
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    static QByteArray readBytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QString appData() const { return QDir::toNativeSeparators(FDir->path()); }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        FDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(FDir->isValid());
+        qputenv("LOCALAPPDATA", appData().toLocal8Bit());
+    }
+
+    void cleanup() { qunsetenv("LOCALAPPDATA"); }
+
+    void settingsFolderFollowsLocalAppData()
+    {
+        const QString nested = QDir::toNativeSeparators(FDir->filePath(QStringLiteral("a/b")));
+        qputenv("LOCALAPPDATA", nested.toLocal8Bit());
+        const QString folder = QDir::toNativeSeparators(nested + QStringLiteral("/Swirlmond"));
+        TAppSettings settings = beforeLoad();
+
+        LoadSettings(settings);
+
+        QCOMPARE(settings.LocalAppDataDir, nested);
+        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(SettingsDir(), folder);
+        QCOMPARE(SettingsIniPath(),
+                 QDir::toNativeSeparators(folder + QStringLiteral("/Swirlmond.ini")));
+        QCOMPARE(SettingsTitlePath(),
+                 QDir::toNativeSeparators(folder + QStringLiteral("/Title.txt")));
+    }
+
+    void settingsFolderWithoutLocalAppData()
+    {
+        qunsetenv("LOCALAPPDATA");
+
+        QCOMPARE(LocalAppDataDir(), QString());
+        const QString config =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QVERIFY(!config.isEmpty());
+        QCOMPARE(SettingsDir(), QDir::toNativeSeparators(config + QStringLiteral("/Swirlmond")));
+    }
+
+    void load_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QByteArray>("titleFile");
+        QTest::addColumn<TAppSettings>("expected");
+
+        const TAppSettings d = loadedDefaults();
+        const auto with = [&d](auto change) {
+            TAppSettings s = d;
+            change(s);
+            return s;
+        };
+
+        QTest::newRow("no file") << NoFile << NoFile << d;
+        QTest::newRow("empty section") << settingsIni("") << NoFile << d;
+        QTest::newRow("MoveSpeed 7 leaves the step as set before")
+            << settingsIni("MoveSpeed=7\n") << NoFile
+            << with([](TAppSettings& s) { s.TaijiStep = 0.05; });
+        QTest::newRow("MoveSpeed 0") << settingsIni("MoveSpeed=0\n") << NoFile
+                                     << with([](TAppSettings& s) { s.TaijiStep = 0.04; });
+        QTest::newRow("MoveSpeed 2") << settingsIni("MoveSpeed=2\n") << NoFile
+                                     << with([](TAppSettings& s) { s.TaijiStep = 0.16; });
+        QTest::newRow("TaijiStyle 0") << settingsIni("TaijiStyle=0\n") << NoFile
+                                      << with([](TAppSettings& s) { s.TaijiStyle = 0; });
+        QTest::newRow("TaijiStyle 2") << settingsIni("TaijiStyle=2\n") << NoFile
+                                      << with([](TAppSettings& s) { s.TaijiStyle = 2; });
+        QTest::newRow("TaijiStyle 3 leaves the style as set before")
+            << settingsIni("TaijiStyle=3\n") << NoFile
+            << with([](TAppSettings& s) { s.TaijiStyle = 0; });
+        QTest::newRow("AnimationSpeed 0") << settingsIni("AnimationSpeed=0\n") << NoFile
+                                          << with([](TAppSettings& s) { s.ParticleStep = 0.01; });
+        QTest::newRow("AnimationSpeed 2") << settingsIni("AnimationSpeed=2\n") << NoFile
+                                          << with([](TAppSettings& s) { s.ParticleStep = 0.03; });
+        QTest::newRow("LEDStyle 2") << settingsIni("LEDStyle=2\n") << NoFile
+                                    << with([](TAppSettings& s) { s.LEDStyle = 2; });
+        QTest::newRow("LEDStyle 5") << settingsIni("LEDStyle=5\n") << NoFile << d;
+        QTest::newRow("LEDStyle -1") << settingsIni("LEDStyle=-1\n") << NoFile << d;
+        QTest::newRow("FillColor of six digits stays transparent")
+            << settingsIni("FillColor=000080\n") << NoFile
+            << with([](TAppSettings& s) { s.FillColor = 0x00000080; });
+        QTest::newRow("FillColor of eight digits")
+            << settingsIni("FillColor=80ff0000\n") << NoFile
+            << with([](TAppSettings& s) { s.FillColor = 0x80FF0000; });
+        QTest::newRow("FillColor of sixteen digits keeps the low 32 bits")
+            << settingsIni("FillColor=123456789ABCDEF0\n") << NoFile
+            << with([](TAppSettings& s) { s.FillColor = 0x9ABCDEF0; });
+        QTest::newRow("TitleFontColor of six digits made opaque")
+            << settingsIni("TitleFontColor=00FF00\n") << NoFile
+            << with([](TAppSettings& s) { s.TitleFontColor = 0xFF00FF00; });
+        QTest::newRow("TitleFontColor with alpha 80 keeps it")
+            << settingsIni("TitleFontColor=80FFD700\n") << NoFile
+            << with([](TAppSettings& s) { s.TitleFontColor = 0x80FFD700; });
+        QTest::newRow("every boolean away from its default")
+            << settingsIni("Duilian=0\nJingwen=0\nPingbao=0\nAutoChangeFillColor=1\n"
+                           "FixedStyle=1\nAnimation=0\nLED=1\nUpDown=0\nTitleFontBold=0\n"
+                           "TitleFontItalic=1\nTitleFontUnderline=1\nTitleFontStrikeout=1\n"
+                           "MusicOn=0\n")
+            << NoFile << with([](TAppSettings& s) {
+                   s.Duilian = s.Jingwen = s.Pingbao = s.Animation = s.UpDown = false;
+                   s.TitleFontBold = s.MusicOn = false;
+                   s.AutoChangeFillColor = s.FixedStyle = s.LED = true;
+                   s.TitleFontItalic = s.TitleFontUnderline = s.TitleFontStrikeout = true;
+               });
+        QTest::newRow("booleans given as words take their defaults")
+            << settingsIni("Pingbao=yes\nDuilian=no\nAutoChangeFillColor=true\nLED=on\n") << NoFile
+            << d;
+        QTest::newRow("TitleFontSize with a point")
+            << settingsIni("TitleFontSize=10.5\n") << NoFile
+            << with([](TAppSettings& s) { s.TitleFontSize = 10.5f; });
+        QTest::newRow("TitleFontSize with a comma")
+            << settingsIni("TitleFontSize=10,5\n") << NoFile
+            << with([](TAppSettings& s) { s.TitleFontSize = 10.5f; });
+        QTest::newRow("TitleFontSize a word")
+            << settingsIni("TitleFontSize=large\n") << NoFile << d;
+        QTest::newRow("TitleFontSize beyond a float")
+            << settingsIni("TitleFontSize=1e300\n") << NoFile << d;
+        QTest::newRow("TitleFontName")
+            << settingsIni("TitleFontName=Noto Serif\n") << NoFile
+            << with([](TAppSettings& s) { s.TitleFontName = QStringLiteral("Noto Serif"); });
+        QTest::newRow("MusicFile of 3000 characters cut to 2047")
+            << settingsIni("MusicFile=" + QByteArray(3000, 'm') + "\n") << NoFile
+            << with([](TAppSettings& s) { s.MusicFile = QString(2047, u'm'); });
+        QTest::newRow("Title from the INI file without Title.txt")
+            << settingsIni("Title=Hello\n") << NoFile
+            << with([](TAppSettings& s) { s.Title = QStringLiteral("Hello"); });
+        QTest::newRow("three-line caption in Title.txt joined")
+            << settingsIni("Title=ignored\n")
+            << Utf8Bom + "One\r\ntwo\nthree \xE5\xA4\xAA\xE6\x9E\x81"
+            << with([](TAppSettings& s) { s.Title = QStringLiteral("Onetwothree \u592A\u6781"); });
+        QTest::newRow("Title.txt without byte-order mark")
+            << NoFile << QByteArray("plain")
+            << with([](TAppSettings& s) { s.Title = QStringLiteral("plain"); });
+        QTest::newRow("Title.txt holding only the byte-order mark")
+            << settingsIni("Title=from ini\n") << Utf8Bom << d;
+        QTest::newRow("Title.txt not valid UTF-8")
+            << settingsIni("Title=from ini\n") << Utf8Bom + "bad \xC3("
+            << with([](TAppSettings& s) { s.Title = QStringLiteral("from ini"); });
+        QTest::newRow("Title.txt ending inside a character")
+            << settingsIni("Title=from ini\n") << QByteArray("cut \xE5\xA4")
+            << with([](TAppSettings& s) { s.Title = QStringLiteral("from ini"); });
+    }
+
+    void load()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QByteArray, titleFile);
+        QFETCH(TAppSettings, expected);
+        writeBytes(SettingsIniPath(), ini);
+        writeBytes(SettingsTitlePath(), titleFile);
+        expected.LocalAppDataDir = appData();
+        TAppSettings settings = beforeLoad();
+
+        LoadSettings(settings);
+
+        compareSettings(settings, expected);
+    }
+
+    void loadRejectsMalformedColour_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+
+        QTest::newRow("empty FillColor") << "FillColor"
+                                         << "";
+        QTest::newRow("FillColor named") << "FillColor"
+                                         << "navy";
+        QTest::newRow("FillColor with 0x") << "FillColor"
+                                           << "0xFF000080";
+        QTest::newRow("FillColor beyond 64 bits") << "FillColor"
+                                                  << "1FFFFFFFFFFFFFFFF";
+        QTest::newRow("empty TitleFontColor") << "TitleFontColor"
+                                              << "";
+        QTest::newRow("TitleFontColor named") << "TitleFontColor"
+                                              << "gold";
+    }
+
+    void loadRejectsMalformedColour()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        writeBytes(SettingsIniPath(), settingsIni((key + u'=' + stored + u'\n').toUtf8()));
+        TAppSettings settings = beforeLoad();
+
+        const QString message = thrownMessage<EConvertError>([&] { LoadSettings(settings); });
+
+        QVERIFY2(message.contains(QStringLiteral("'$") + stored + u'\''), qPrintable(message));
+        QVERIFY2(message.contains(SettingsIniPath()), qPrintable(message));
+        QVERIFY2(message.contains(key), qPrintable(message));
+    }
+
+    void stripLineBreaks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("no breaks") << "one line"
+                                   << "one line";
+        QTest::newRow("every kind of break") << "a\r\nb\rc\nd"
+                                             << "abcd";
+        QTest::newRow("blanks around breaks kept") << "end \n start"
+                                                   << "end  start";
+        QTest::newRow("only breaks") << "\r\n\n"
+                                     << "";
+    }
+
+    void stripLineBreaks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+
+        QCOMPARE(StripLineBreaks(text), expected);
+    }
+
+    void saveWritesKeysInOrder()
+    {
+        TDialogValues values = unusualDialogValues();
+        values.MoveSpeedIndex = -1; // nothing selected is written as it is
+        const TAppSettings settings = unusualFontSettings();
+
+        WriteSettingsFile(values, settings);
+
+        const QStringList expectedOrder{"MoveSpeed",
+                                        "TaijiStyle",
+                                        "AnimationSpeed",
+                                        "Duilian",
+                                        "Jingwen",
+                                        "Pingbao",
+                                        "AutoChangeFillColor",
+                                        "FixedStyle",
+                                        "Animation",
+                                        "LED",
+                                        "UpDown",
+                                        "LEDStyle",
+                                        "Lang",
+                                        "MusicFile",
+                                        "MusicOn",
+                                        "TitleFontName",
+                                        "TitleFontSize",
+                                        "TitleFontBold",
+                                        "TitleFontItalic",
+                                        "TitleFontUnderline",
+                                        "TitleFontStrikeout",
+                                        "TitleFontColor",
+                                        "FillColor"};
+        QCOMPARE(keysInFileOrder(SettingsIniPath()), expectedOrder);
+        const TIniFile ini(SettingsIniPath());
+        QCOMPARE(ini.ReadString(SettingsSection, QStringLiteral("MoveSpeed"), QString()),
+                 QStringLiteral("-1"));
+        QCOMPARE(ini.ReadString(SettingsSection, QStringLiteral("Duilian"), QString()),
+                 QStringLiteral("0"));
+        QCOMPARE(ini.ReadString(SettingsSection, QStringLiteral("LED"), QString()),
+                 QStringLiteral("1"));
+        QCOMPARE(ini.ReadString(SettingsSection, QStringLiteral("TitleFontColor"), QString()),
+                 QStringLiteral("80ABCDEF"));
+        QCOMPARE(ini.ReadString(SettingsSection, QStringLiteral("FillColor"), QString()),
+                 QStringLiteral("00000080"));
+        QCOMPARE(readBytes(SettingsTitlePath()), Utf8Bom + "Line oneline twoline three");
+    }
+
+    void savedKeysReadBack_data()
+    {
+        QTest::addColumn<TDialogValues>("values");
+        QTest::addColumn<TAppSettings>("fonts");
+
+        QTest::newRow("dialog defaults") << TDialogValues() << TAppSettings();
+        QTest::newRow("every value away from its default")
+            << unusualDialogValues() << unusualFontSettings();
+        TDialogValues nothingSelected = unusualDialogValues();
+        nothingSelected.MoveSpeedIndex = -1;
+        nothingSelected.TaijiStyleIndex = -1;
+        nothingSelected.AnimationSpeedIndex = -1;
+        nothingSelected.LEDStyleIndex = -1;
+        nothingSelected.LangIndex = -1;
+        nothingSelected.MusicFile.clear();
+        nothingSelected.TitleText.clear();
+        TAppSettings bigFont = unusualFontSettings();
+        bigFont.TitleFontSize = 1234.5f;
+        bigFont.TitleFontName = QStringLiteral("\"Quoted\"");
+        QTest::newRow("nothing selected") << nothingSelected << bigFont;
+    }
+
+    void savedKeysReadBack()
+    {
+        QFETCH(TDialogValues, values);
+        QFETCH(TAppSettings, fonts);
+
+        WriteSettingsFile(values, fonts);
+
+        const TIniFile ini(SettingsIniPath());
+        const auto number = [&ini](const char* key) {
+            return ini.ReadInteger(SettingsSection, QString::fromLatin1(key), -99);
+        };
+        const auto flag = [&ini](const char* key) {
+            return ini.ReadString(SettingsSection, QString::fromLatin1(key), QString()) ==
+                   QLatin1String("1");
+        };
+        QCOMPARE(number("MoveSpeed"), values.MoveSpeedIndex);
+        QCOMPARE(number("TaijiStyle"), values.TaijiStyleIndex);
+        QCOMPARE(number("AnimationSpeed"), values.AnimationSpeedIndex);
+        QCOMPARE(flag("Duilian"), values.Duilian);
+        QCOMPARE(flag("Jingwen"), values.Jingwen);
+        QCOMPARE(flag("Pingbao"), values.Pingbao);
+        QCOMPARE(flag("AutoChangeFillColor"), values.AutoChangeFillColor);
+        QCOMPARE(flag("FixedStyle"), values.FixedStyle);
+        QCOMPARE(flag("Animation"), values.Animation);
+        QCOMPARE(flag("LED"), values.LED);
+        QCOMPARE(flag("UpDown"), values.UpDown);
+        QCOMPARE(number("LEDStyle"), values.LEDStyleIndex);
+        QCOMPARE(number("Lang"), values.LangIndex);
+        QCOMPARE(ini.ReadString(SettingsSection, QStringLiteral("MusicFile"), QStringLiteral("-")),
+                 values.MusicFile);
+        QCOMPARE(flag("MusicOn"), values.MusicOn);
+        QCOMPARE(ReadTitleText(QStringLiteral("not from the file")),
+                 StripLineBreaks(values.TitleText));
+        QCOMPARE(ini.ReadString(SettingsSection, QStringLiteral("TitleFontName"), QString()),
+                 fonts.TitleFontName);
+        QCOMPARE(float(ini.ReadFloat(SettingsSection, QStringLiteral("TitleFontSize"), -1)),
+                 fonts.TitleFontSize);
+        QCOMPARE(flag("TitleFontBold"), fonts.TitleFontBold);
+        QCOMPARE(flag("TitleFontItalic"), fonts.TitleFontItalic);
+        QCOMPARE(flag("TitleFontUnderline"), fonts.TitleFontUnderline);
+        QCOMPARE(flag("TitleFontStrikeout"), fonts.TitleFontStrikeout);
+        const QString iniPath = SettingsIniPath();
+        QCOMPARE(ParseStoredColor(
+                     ini.ReadString(SettingsSection, QStringLiteral("TitleFontColor"), QString()),
+                     iniPath),
+                 fonts.TitleFontColor);
+        QCOMPARE(
+            ParseStoredColor(
+                ini.ReadString(SettingsSection, QStringLiteral("FillColor"), QString()), iniPath),
+            values.FillColor);
+        QVERIFY(!keysInFileOrder(iniPath).contains(QStringLiteral("Title")));
+    }
+
+    void saveThenLoadMatchesTheApply()
+    {
+        const TDialogValues values = unusualDialogValues();
+        const TAppSettings fonts = unusualFontSettings();
+        WriteSettingsFile(values, fonts);
+        TAppSettings applied = fonts;
+        ApplyDialogValues(values, applied);
+
+        TAppSettings loaded = beforeLoad();
+        LoadSettings(loaded);
+
+        compareSettings(loaded, applied);
+    }
+
+    void windowsFileReadsAndKeepsItsForeignParts()
+    {
+        const QString music = QStringLiteral("C:\\Users\\Zo\u00EB\\Music\\Erhu, Guzheng.mp3");
+        const QString windowsText =
+            QStringLiteral("; Written on Windows\r\n[settings]\r\nmovespeed=2\r\nLEDSTYLE = 2 \r\n"
+                           "MUSICFILE=") +
+            music +
+            QStringLiteral("\r\ntitlefontsize=10,5\r\nfillcolor=ff008000\r\n"
+                           "title=\u592A\u6781\r\n\r\n[Other]\r\nFoo=Bar\r\n");
+        QByteArray bytes = QByteArrayLiteral("\xFF\xFE");
+        for (const QChar c : windowsText) {
+            bytes.append(char(c.unicode() & 0xFF));
+            bytes.append(char(c.unicode() >> 8));
+        }
+        writeBytes(SettingsIniPath(), bytes);
+
+        TAppSettings loaded = beforeLoad();
+        LoadSettings(loaded);
+        QCOMPARE(loaded.TaijiStep, 0.16);
+        QCOMPARE(loaded.LEDStyle, 2);
+        QCOMPARE(loaded.MusicFile, music);
+        QCOMPARE(loaded.TitleFontSize, 10.5f);
+        QCOMPARE(loaded.FillColor, QRgb(0xFF008000));
+        QCOMPARE(loaded.Title, QStringLiteral("\u592A\u6781"));
+
+        TDialogValues values = unusualDialogValues();
+        values.TitleText.clear();
+        values.MusicFile = music;
+        WriteSettingsFile(values, unusualFontSettings());
+
+        const QByteArray savedBytes = readBytes(SettingsIniPath());
+        QVERIFY(savedBytes.startsWith(Utf8Bom));
+        const QString saved = QString::fromUtf8(savedBytes.mid(Utf8Bom.size()));
+        QVERIFY2(saved.startsWith(
+                     QStringLiteral("; Written on Windows\r\n[settings]\r\nmovespeed=2\r\n")),
+                 qPrintable(saved));
+        QCOMPARE(saved.count(u'\n'), saved.count(QStringLiteral("\r\n")));
+        QVERIFY(saved.indexOf(QStringLiteral("[settings]")) <
+                saved.indexOf(QStringLiteral("[Other]")));
+        const TIniFile ini(SettingsIniPath());
+        QCOMPARE(ini.ReadString(QStringLiteral("Other"), QStringLiteral("Foo"), QString()),
+                 QStringLiteral("Bar"));
+        QCOMPARE(ini.ReadString(SettingsSection, QStringLiteral("Title"), QString()),
+                 QStringLiteral("\u592A\u6781"));
+        QCOMPARE(ini.ReadString(SettingsSection, QStringLiteral("MusicFile"), QString()), music);
+        QCOMPARE(ini.ReadInteger(SettingsSection, QStringLiteral("LEDStyle"), -1), 2);
+    }
+
+    void saveIntoUnwritableFolderRaises_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+
+        // Both stop root too, unlike missing permissions.
+        QTest::newRow("the INI path is a folder") << QStringLiteral("ini is folder");
+        QTest::newRow("the settings folder is a file") << QStringLiteral("folder is file");
+    }
+
+    void saveIntoUnwritableFolderRaises()
+    {
+        QFETCH(QString, obstacle);
+        if (obstacle == QLatin1String("ini is folder")) {
+            QVERIFY(QDir().mkpath(SettingsIniPath()));
+        } else {
+            writeBytes(SettingsDir(), QByteArray("not a folder"));
+        }
+
+        const QString message = thrownMessage<EIniFileException>(
+            [] { WriteSettingsFile(unusualDialogValues(), unusualFontSettings()); });
+
+        QCOMPARE(message, QStringLiteral("Unable to write to ") + SettingsIniPath());
+        QVERIFY(!QFileInfo(SettingsTitlePath()).isFile());
+    }
+
+    void saveStopsAtTheFirstKeyThatCannotBeWritten()
+    {
+#ifdef Q_OS_UNIX
+        // Only MusicFile outgrows the limit, as on a disk that fills up there.
+        TDialogValues values = unusualDialogValues();
+        values.MusicFile = QString(8000, u'm');
+        QString message;
+        {
+            const FileSizeLimit limit(4096);
+            QVERIFY(limit.active());
+            message = thrownMessage<EIniFileException>(
+                [&] { WriteSettingsFile(values, unusualFontSettings()); });
+        }
+
+        QCOMPARE(message, QStringLiteral("Unable to write to ") + SettingsIniPath());
+        const QStringList before{"MoveSpeed",
+                                 "TaijiStyle",
+                                 "AnimationSpeed",
+                                 "Duilian",
+                                 "Jingwen",
+                                 "Pingbao",
+                                 "AutoChangeFillColor",
+                                 "FixedStyle",
+                                 "Animation",
+                                 "LED",
+                                 "UpDown",
+                                 "LEDStyle",
+                                 "Lang"};
+        QCOMPARE(keysInFileOrder(SettingsIniPath()), before);
+        QCOMPARE(
+            TIniFile(SettingsIniPath()).ReadInteger(SettingsSection, QStringLiteral("Lang"), -99),
+            values.LangIndex);
+        QVERIFY(!QFile::exists(SettingsTitlePath()));
+#else
+        QSKIP("needs a file size limit");
+#endif
+    }
+
+    void titleFileErrorIsIgnored()
+    {
+        QVERIFY(QDir().mkpath(SettingsTitlePath()));
+
+        WriteSettingsFile(unusualDialogValues(), unusualFontSettings());
+
+        QCOMPARE(keysInFileOrder(SettingsIniPath()).size(), 23);
+        QCOMPARE(ReadTitleText(QStringLiteral("from ini")), QStringLiteral("from ini"));
+    }
+
+    void applyTaijiStep_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<double>("expected");
+
+        QTest::newRow("first entry") << 0 << 0.02;
+        QTest::newRow("second entry") << 1 << 0.08;
+        QTest::newRow("third entry") << 2 << 0.16;
+        QTest::newRow("nothing selected") << -1 << 0.05;
+        QTest::newRow("beyond the list") << 3 << 0.05;
+    }
+
+    void applyTaijiStep()
+    {
+        QFETCH(int, index);
+        QFETCH(double, expected);
+        TDialogValues values;
+        values.MoveSpeedIndex = index;
+        TAppSettings settings;
+        settings.TaijiStep = 0.05;
+
+        ApplyDialogValues(values, settings);
+
+        QCOMPARE(settings.TaijiStep, expected);
+    }
+
+    void applyParticleStep_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<double>("expected");
+
+        QTest::newRow("0.01") << "0.01" << 0.01;
+        QTest::newRow("0.03") << "0.03" << 0.03;
+        QTest::newRow("nothing selected") << "" << 0.5;
+        QTest::newRow("not a number") << "fast" << 0.5;
+        QTest::newRow("comma is no decimal separator here") << "0,03" << 0.5;
+    }
+
+    void applyParticleStep()
+    {
+        QFETCH(QString, entry);
+        QFETCH(double, expected);
+        TDialogValues values;
+        values.AnimationSpeedText = entry;
+        TAppSettings settings;
+        settings.ParticleStep = 0.5;
+
+        ApplyDialogValues(values, settings);
+
+        QCOMPARE(settings.ParticleStep, expected);
+    }
+
+    void applyLEDStyle_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("expected");
+
+        QTest::newRow("0") << 0 << 0;
+        QTest::newRow("2") << 2 << 2;
+        QTest::newRow("nothing selected") << -1 << 0;
+        QTest::newRow("beyond the list") << 3 << 0;
+    }
+
+    void applyLEDStyle()
+    {
+        QFETCH(int, index);
+        QFETCH(int, expected);
+        TDialogValues values;
+        values.LEDStyleIndex = index;
+        TAppSettings settings;
+        settings.LEDStyle = 1;
+
+        ApplyDialogValues(values, settings);
+
+        QCOMPARE(settings.LEDStyle, expected);
+    }
+
+    void applyTakesTheControlsAndLeavesTheFont()
+    {
+        TDialogValues values = unusualDialogValues();
+        values.TaijiStyleIndex = 7; // taken without a range check
+        const TAppSettings before = loadedDefaults();
+        TAppSettings settings = before;
+
+        ApplyDialogValues(values, settings);
+
+        TAppSettings expected = before;
+        expected.TaijiStep = 0.16;
+        expected.ParticleStep = 0.01;
+        expected.TaijiStyle = 7;
+        expected.Duilian = values.Duilian;
+        expected.Jingwen = values.Jingwen;
+        expected.Pingbao = values.Pingbao;
+        expected.AutoChangeFillColor = values.AutoChangeFillColor;
+        expected.FixedStyle = values.FixedStyle;
+        expected.Animation = values.Animation;
+        expected.LED = values.LED;
+        expected.UpDown = values.UpDown;
+        expected.LEDStyle = 2;
+        expected.Title = QStringLiteral("Line oneline twoline three");
+        expected.MusicFile = values.MusicFile;
+        expected.MusicOn = values.MusicOn;
+        expected.FillColor = values.FillColor;
+        expected.LocalAppDataDir = appData();
+        compareSettings(settings, expected);
+        QVERIFY(!QFile::exists(SettingsIniPath()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsStore)
+#include "test_settingsstore.moc"
