@@ -7,7 +7,8 @@
 // The string catalogue: every text the program's own windows show, plus the
 // default caption font, in the interface language chosen at start or in the
 // settings dialog.
-enum TextId : int {
+enum TextId : int
+{
     TxtProductTitle,
     TxtFooterLine,
     TxtTitleFontDefault,

@@ -2,10 +2,12 @@
 #include "app/Startup.h"
 #include "dialogs/Unit_About.h"
 #include "dialogs/Unit_Settings.h"
+#include "i18n/Zovududerudavo.h"
 #include "scene/Unit_Main.h"
 #include "support/TestEnvironment.h"
 
 #include <QTest>
+#include <QTimer>
 
 Q_DECLARE_METATYPE(TRunMode)
 
@@ -19,6 +21,7 @@ private Q_SLOTS:
     void windowsOfEachMode_data();
     void windowsOfEachMode();
     void malformedColourStopsStartup();
+    void startsInTheStoredLanguage();
 };
 
 void TestRunMode::dispatch_data()
@@ -106,6 +109,24 @@ void TestRunMode::malformedColourStopsStartup()
     QVERIFY2(env.Errors.first().contains(QStringLiteral("navy")), qPrintable(env.Errors.first()));
     QCOMPARE(Form_Main, nullptr);
     QCOMPARE(SettingsForm, nullptr);
+}
+
+// The language is installed before any window exists, so the scene window
+// takes its caption from it; the event loop then ends with exit code 0.
+void TestRunMode::startsInTheStoredLanguage()
+{
+    TTestEnvironment env;
+    env.writeIni("[Settings]\nLang=5\nMusicOn=0\n");
+    QString caption;
+    QTimer::singleShot(0, [&caption] {
+        if (Form_Main)
+            caption = Form_Main->windowTitle();
+        Application::Terminate();
+    });
+    QCOMPARE(RunApplication({QStringLiteral("swirlmond")}), 0);
+    QCOMPARE(caption, QStringLiteral("Swirlmond Bildschirmschoner"));
+    QVERIFY(env.Errors.isEmpty());
+    SwitchLanguage(LangEnglish);
 }
 
 QTEST_MAIN(TestRunMode)

@@ -1,0 +1,706 @@
+#include "app/SettingsStore.h"
+#include "i18n/Zovududerudavo.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <climits>
+#include <memory>
+
+namespace {
+
+enum LanguageIndex : int
+{
+    Arabic,
+    SimplifiedChinese,
+    TraditionalChinese,
+    English,
+    French,
+    German,
+    Hindi,
+    Italian,
+    Japanese,
+    Korean,
+    Portuguese,
+    Russian,
+    Spanish,
+    Swahili,
+};
+
+const char* const LanguageNames[LanguageCount] = {
+    "Arabic",  "SimplifiedChinese", "TraditionalChinese", "English", "French",     "German",
+    "Hindi",   "Italian",           "Japanese",           "Korean",  "Portuguese", "Russian",
+    "Spanish", "Swahili",
+};
+
+const QString Maker = QStringLiteral("The Swirlmond Project");
+const QString AudioPatterns = QStringLiteral("*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac");
+
+QString TableText(int language, TextId id)
+{
+    return QString::fromUtf8(LanguageTableOf(language)[static_cast<std::size_t>(id)].Text);
+}
+
+bool UsesFullWidthColon(int language)
+{
+    return language == SimplifiedChinese || language == TraditionalChinese || language == Japanese;
+}
+
+void AddRowPerLanguage()
+{
+    QTest::addColumn<int>("language");
+    for (int language = 0; language < LanguageCount; ++language)
+        QTest::newRow(LanguageNames[language]) << language;
+}
+
+QStringList CurrentTexts()
+{
+    QStringList texts;
+    for (int id = 0; id < TextIdCount; ++id)
+        texts << CatalogueText(static_cast<TextId>(id));
+    return texts;
+}
+
+QStringList InstalledTexts(int language)
+{
+    QStringList texts;
+    for (int id = 0; id < TextIdCount; ++id)
+        texts << LanguageText(language, static_cast<TextId>(id), WebsiteAddress());
+    return texts;
+}
+
+} // namespace
+
+class TestCatalogue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Must run before anything switches the language.
+    void catalogueStartsInEnglish();
+
+    void tableHasEveryEntryInOrder_data() { AddRowPerLanguage(); }
+    void tableHasEveryEntryInOrder();
+    void fixedRows_data();
+    void fixedRows();
+    void englishTableAsGiven_data();
+    void englishTableAsGiven();
+    void productTitleInNativeScript_data();
+    void productTitleInNativeScript();
+    void chineseNamesCarryNativeName_data() { AddRowPerLanguage(); }
+    void chineseNamesCarryNativeName();
+    void helpHeadingAndAboutCaption_data() { AddRowPerLanguage(); }
+    void helpHeadingAndAboutCaption();
+    void keyHelpKeepsKeysAndSeparators_data() { AddRowPerLanguage(); }
+    void keyHelpKeepsKeysAndSeparators();
+    void filterKeepsPatterns_data() { AddRowPerLanguage(); }
+    void filterKeepsPatterns();
+    void labelsEndWithColon_data() { AddRowPerLanguage(); }
+    void labelsEndWithColon();
+    void versionKeepsNumber_data() { AddRowPerLanguage(); }
+    void versionKeepsNumber();
+    void languageNamesAreDistinct_data() { AddRowPerLanguage(); }
+    void languageNamesAreDistinct();
+    void makerLines_data() { AddRowPerLanguage(); }
+    void makerLines();
+    void websiteAddressFromBuild();
+    void websiteFormsOnlyWithAddress_data() { AddRowPerLanguage(); }
+    void websiteFormsOnlyWithAddress();
+    void translatedEntriesDifferFromEnglish_data();
+    void translatedEntriesDifferFromEnglish();
+    void noTwoLanguagesShareATable();
+
+    void readLanguageIndex_data();
+    void readLanguageIndex();
+    void readLanguageIndexWithoutFileCreatesNothing();
+    void readLanguageIndexFromUnreadableFile();
+
+    void switchInstallsTable_data() { AddRowPerLanguage(); }
+    void switchInstallsTable();
+    void switchOutOfRangeMeansEnglish_data();
+    void switchOutOfRangeMeansEnglish();
+    void switchingTwiceInstallsSameTexts_data() { AddRowPerLanguage(); }
+    void switchingTwiceInstallsSameTexts();
+    void switchToGerman();
+    void cataloguePassesCopies();
+
+private:
+    std::unique_ptr<QTemporaryDir> FAppData;
+    void UseFreshAppData();
+    void WriteIni(const QByteArray& content);
+};
+
+void TestCatalogue::catalogueStartsInEnglish()
+{
+    QCOMPARE(CurrentTexts(), InstalledTexts(English));
+    QCOMPARE(CatalogueText(TxtSettings), QStringLiteral("Settings"));
+}
+
+void TestCatalogue::tableHasEveryEntryInOrder()
+{
+    QFETCH(int, language);
+    const LanguageTable& table = LanguageTableOf(language);
+    QCOMPARE(table.size(), std::size_t(56));
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        QCOMPARE(static_cast<int>(table[i].Id), static_cast<int>(i));
+        QVERIFY2(table[i].Text != nullptr, qPrintable(QStringLiteral("entry %1").arg(i)));
+        const QString text = QString::fromUtf8(table[i].Text);
+        QVERIFY2(!text.trimmed().isEmpty(), qPrintable(QStringLiteral("entry %1").arg(i)));
+        QVERIFY2(!text.contains(QChar::ReplacementCharacter),
+                 qPrintable(QStringLiteral("entry %1 is not UTF-8").arg(i)));
+        QCOMPARE(text, text.trimmed());
+    }
+}
+
+void TestCatalogue::fixedRows_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("expected");
+
+    const struct
+    {
+        int Language;
+        const char* Title;
+    } titles[] = {
+        {SimplifiedChinese, "Swirlmond太极屏保软件"},
+        {TraditionalChinese, "Swirlmond 太極螢幕保護程式"},
+        {English, "Swirlmond ScreenSaver"},
+        {French, "Swirlmond ScreenSaver"},
+        {German, "Swirlmond Bildschirmschoner"},
+        {Italian, "Swirlmond ScreenSaver"},
+        {Japanese, "Swirlmond 太極スクリーンセーバー"},
+        {Portuguese, "Swirlmond ScreenSaver"},
+        {Russian, "Swirlmond ScreenSaver"},
+        {Spanish, "Swirlmond ScreenSaver"},
+        {Swahili, "KiokoaSkrini ya Swirlmond"},
+    };
+    for (const auto& row : titles)
+        QTest::addRow("%s title", LanguageNames[row.Language])
+            << row.Language << int(TxtProductTitle) << QString::fromUtf8(row.Title);
+
+    const char* const fonts[LanguageCount] = {
+        "Segoe UI",        "微软雅黑",        "微軟正黑體",      "Microsoft YaHei",
+        "Microsoft YaHei", "Microsoft YaHei", "Nirmala UI",      "Microsoft YaHei",
+        "Yu Gothic",       "Malgun Gothic",   "Microsoft YaHei", "Microsoft YaHei",
+        "Microsoft YaHei", "Microsoft YaHei",
+    };
+    for (int language = 0; language < LanguageCount; ++language)
+        QTest::addRow("%s font", LanguageNames[language])
+            << language << int(TxtTitleFontDefault) << QString::fromUtf8(fonts[language]);
+
+    QTest::newRow("SimplifiedChinese names 1")
+        << int(SimplifiedChinese) << int(TxtLangSimplifiedChinese) << QStringLiteral("简体中文");
+    QTest::newRow("SimplifiedChinese names 2")
+        << int(SimplifiedChinese) << int(TxtLangTraditionalChinese) << QStringLiteral("繁體中文");
+    QTest::newRow("TraditionalChinese names 1")
+        << int(TraditionalChinese) << int(TxtLangSimplifiedChinese) << QStringLiteral("簡體中文");
+    QTest::newRow("TraditionalChinese names 2")
+        << int(TraditionalChinese) << int(TxtLangTraditionalChinese) << QStringLiteral("繁體中文");
+    QTest::newRow("Japanese names 1")
+        << int(Japanese) << int(TxtLangSimplifiedChinese) << QStringLiteral("簡体字中国語");
+    QTest::newRow("Japanese names 2")
+        << int(Japanese) << int(TxtLangTraditionalChinese) << QStringLiteral("繁体字中国語");
+    QTest::newRow("German Chinese 1") << int(German) << int(TxtLangSimplifiedChinese)
+                                      << QStringLiteral("Chinesisch (vereinfacht)(简体中文)");
+    QTest::newRow("German Chinese 2") << int(German) << int(TxtLangTraditionalChinese)
+                                      << QStringLiteral("Chinesisch (traditionell)(繁體中文)");
+
+    QTest::newRow("SimplifiedChinese help")
+        << int(SimplifiedChinese) << int(TxtHelp) << QStringLiteral("帮助");
+    QTest::newRow("SimplifiedChinese heading")
+        << int(SimplifiedChinese) << int(TxtHelpHeading) << QStringLiteral("帮助：");
+    QTest::newRow("TraditionalChinese help")
+        << int(TraditionalChinese) << int(TxtHelp) << QStringLiteral("說明");
+    QTest::newRow("TraditionalChinese heading")
+        << int(TraditionalChinese) << int(TxtHelpHeading) << QStringLiteral("說明：");
+
+    QTest::newRow("German key help")
+        << int(German) << int(TxtKeyHelp)
+        << QStringLiteral("Zifferntaste【1】: Pause;  Zifferntaste【8】: Einstellungen;  "
+                          "Zifferntaste【9】: Statisch; Taste【ESC】: Beenden;");
+    QTest::newRow("SimplifiedChinese key help")
+        << int(SimplifiedChinese) << int(TxtKeyHelp)
+        << QStringLiteral(
+               "数字键【1】：暂停;  数字键【8】：设置;  数字键【9】：静止;按键【ESC】：退出;");
+    QTest::newRow("German settings")
+        << int(German) << int(TxtSettings) << QStringLiteral("Einstellungen");
+}
+
+void TestCatalogue::fixedRows()
+{
+    QFETCH(int, language);
+    QFETCH(int, id);
+    QFETCH(QString, expected);
+    QCOMPARE(TableText(language, static_cast<TextId>(id)), expected);
+}
+
+void TestCatalogue::englishTableAsGiven_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("expected");
+    const struct
+    {
+        TextId Id;
+        const char* Text;
+    } rows[] = {
+        {TxtProductTitle, "Swirlmond ScreenSaver"},
+        {TxtTitleFontDefault, "Microsoft YaHei"},
+        {TxtSettings, "Settings"},
+        {TxtOK, "OK"},
+        {TxtCancel, "Cancel"},
+        {TxtApply, "Apply"},
+        {TxtHelp, "Help"},
+        {TxtAbout, "About"},
+        {TxtFont, "Font"},
+        {TxtSelect, "Select"},
+        {TxtTaijiSpeed, "Taiji speed:"},
+        {TxtParticleSpeed, "Particle speed:"},
+        {TxtBackgroundColor, "Background color:"},
+        {TxtTaijiStyle, "Taiji style:"},
+        {TxtTextContent, "Text content:"},
+        {TxtScrollDirection, "Scroll direction:"},
+        {TxtBackgroundMusicLabel, "Background music:"},
+        {TxtFixed, "Fixed"},
+        {TxtAnimation, "Animation"},
+        {TxtShow, "Show"},
+        {TxtLedDisplay, "LED display"},
+        {TxtScreenSaverMode, "Screen saver mode"},
+        {TxtScripture, "Scripture"},
+        {TxtUpDownFish, "Up/down fish"},
+        {TxtBackgroundMusic, "Background music"},
+        {TxtTitleCaption, "Title caption"},
+        {TxtLanguage, "Language"},
+        {TxtStyleBlackWhite, "Black & White"},
+        {TxtStyleRedBlack, "Red & Black"},
+        {TxtStyleRedBlue, "Red & Blue"},
+        {TxtLeftToRight, "Left to right"},
+        {TxtRightToLeft, "Right to left"},
+        {TxtBottomToTop, "Bottom to top"},
+        {TxtLangArabic, "Arabic"},
+        {TxtLangSimplifiedChinese, "Simplified Chinese(简体中文)"},
+        {TxtLangTraditionalChinese, "Traditional Chinese(繁體中文)"},
+        {TxtLangEnglish, "English"},
+        {TxtLangFrench, "French"},
+        {TxtLangGerman, "German"},
+        {TxtLangHindi, "Hindi"},
+        {TxtLangItalian, "Italian"},
+        {TxtLangJapanese, "Japanese"},
+        {TxtLangKorean, "Korean"},
+        {TxtLangPortuguese, "Portuguese"},
+        {TxtLangRussian, "Russian"},
+        {TxtLangSpanish, "Spanish"},
+        {TxtLangSwahili, "Swahili"},
+        {TxtAboutCaption, "About"},
+        {TxtAboutDeveloper, "Developer: The Swirlmond Project"},
+        {TxtVersion, "Version: 2.0.0"},
+        {TxtMusicDialogTitle, "Select background music file"},
+        {TxtMusicDialogFilter, "Audio files (*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac)|"
+                               "*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac|All files (*.*)|*.*"},
+        {TxtHelpHeading, "Help"},
+        {TxtKeyHelp, "Numeric Key【1】: Pause;  Numeric Key【8】: Settings;  Numeric Key【9】: "
+                     "Static; Key【ESC】: Exit;"},
+    };
+    for (const auto& row : rows)
+        QTest::addRow("%d", int(row.Id)) << int(row.Id) << QString::fromUtf8(row.Text);
+}
+
+void TestCatalogue::englishTableAsGiven()
+{
+    QFETCH(int, id);
+    QFETCH(QString, expected);
+    QCOMPARE(TableText(English, static_cast<TextId>(id)), expected);
+}
+
+void TestCatalogue::productTitleInNativeScript_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("script"); // a pattern every letter of the name matches
+    QTest::newRow("Arabic") << int(Arabic) << QStringLiteral(" سكرين سيفر")
+                            << QStringLiteral("^[\\x{0600}-\\x{06FF}]+$");
+    QTest::newRow("Hindi") << int(Hindi) << QStringLiteral(" स्क्रीन सेवर")
+                           << QStringLiteral("^[\\x{0900}-\\x{097F}]+$");
+    QTest::newRow("Korean") << int(Korean) << QStringLiteral(" 스크린세이버")
+                            << QStringLiteral("^[\\x{AC00}-\\x{D7A3}]+$");
+}
+
+void TestCatalogue::productTitleInNativeScript()
+{
+    QFETCH(int, language);
+    QFETCH(QString, suffix);
+    QFETCH(QString, script);
+    const QString title = TableText(language, TxtProductTitle);
+    QVERIFY2(title.endsWith(suffix), qPrintable(title));
+    const QString name = title.chopped(suffix.size());
+    QVERIFY2(QRegularExpression(script).match(name).hasMatch(), qPrintable(name));
+}
+
+void TestCatalogue::chineseNamesCarryNativeName()
+{
+    QFETCH(int, language);
+    if (language == SimplifiedChinese || language == TraditionalChinese || language == Japanese)
+        QSKIP("these tables name the Chinese languages in their own script");
+    const struct
+    {
+        TextId Id;
+        QString NativeName;
+    } names[] = {
+        {TxtLangSimplifiedChinese, QStringLiteral("(简体中文)")},
+        {TxtLangTraditionalChinese, QStringLiteral("(繁體中文)")},
+    };
+    for (const auto& name : names) {
+        const QString text = TableText(language, name.Id);
+        QVERIFY2(text.endsWith(name.NativeName), qPrintable(text));
+        const QString ownName = text.chopped(name.NativeName.size());
+        QVERIFY2(!ownName.isEmpty() && !ownName.endsWith(u' '), qPrintable(text));
+        QCOMPARE(text.count(name.NativeName), 1);
+    }
+}
+
+void TestCatalogue::helpHeadingAndAboutCaption()
+{
+    QFETCH(int, language);
+    const QString help = TableText(language, TxtHelp);
+    const QString heading = TableText(language, TxtHelpHeading);
+    if (language == SimplifiedChinese || language == TraditionalChinese)
+        QCOMPARE(heading, help + QStringLiteral("："));
+    else
+        QCOMPARE(heading, help);
+    QCOMPARE(TableText(language, TxtAboutCaption), TableText(language, TxtAbout));
+}
+
+void TestCatalogue::keyHelpKeepsKeysAndSeparators()
+{
+    QFETCH(int, language);
+    const QString help = TableText(language, TxtKeyHelp);
+    const bool chinese = language == SimplifiedChinese || language == TraditionalChinese;
+    // Four items: what each key does, each closed by a semicolon.
+    const QString colon =
+        UsesFullWidthColon(language) ? QStringLiteral("：") : QStringLiteral("\\x{00A0}?: ");
+    // An item starts with a letter, so the spaces between items are counted exactly.
+    const QString item = QStringLiteral("[^;【】\\s][^;【】]*【%1】") + colon +
+                         QStringLiteral("[^;【】：:\\s][^;【】：:]*;");
+    const QString lastSeparator = chinese ? QString() : QStringLiteral(" ");
+    const QRegularExpression shape(QStringLiteral("^") + item.arg(1) + QStringLiteral("  ") +
+                                   item.arg(8) + QStringLiteral("  ") + item.arg(9) +
+                                   lastSeparator + item.arg(QStringLiteral("ESC")) +
+                                   QStringLiteral("$"));
+    QVERIFY(shape.isValid());
+    QVERIFY2(shape.match(help).hasMatch(), qPrintable(help));
+    QCOMPARE(help.count(u';'), 4);
+}
+
+void TestCatalogue::filterKeepsPatterns()
+{
+    QFETCH(int, language);
+    const QStringList parts = TableText(language, TxtMusicDialogFilter).split(u'|');
+    QCOMPARE(parts.size(), 4);
+    QCOMPARE(parts[1], AudioPatterns);
+    QCOMPARE(parts[3], QStringLiteral("*.*"));
+    const QString audioSuffix = QStringLiteral(" (") + AudioPatterns + QStringLiteral(")");
+    QVERIFY2(parts[0].endsWith(audioSuffix), qPrintable(parts[0]));
+    QVERIFY2(parts[2].endsWith(QStringLiteral(" (*.*)")), qPrintable(parts[2]));
+    QVERIFY(!parts[0].chopped(audioSuffix.size()).trimmed().isEmpty());
+    QVERIFY(!parts[2].chopped(6).trimmed().isEmpty());
+    if (language != English) {
+        const QStringList english = TableText(English, TxtMusicDialogFilter).split(u'|');
+        QVERIFY2(parts[0] != english[0], qPrintable(parts[0]));
+        QVERIFY2(parts[2] != english[2], qPrintable(parts[2]));
+    }
+}
+
+void TestCatalogue::labelsEndWithColon()
+{
+    QFETCH(int, language);
+    const QString colon = UsesFullWidthColon(language) ? QStringLiteral("：") : QStringLiteral(":");
+    for (TextId id : {TxtTaijiSpeed, TxtParticleSpeed, TxtBackgroundColor, TxtTaijiStyle,
+                      TxtTextContent, TxtScrollDirection, TxtBackgroundMusicLabel}) {
+        const QString text = TableText(language, id);
+        QVERIFY2(text.endsWith(colon), qPrintable(text));
+        QCOMPARE(text.count(colon), 1);
+    }
+    // The items of lists and the check boxes are not labels.
+    for (TextId id : {TxtFixed, TxtShow, TxtLanguage, TxtLeftToRight, TxtStyleRedBlue}) {
+        const QString text = TableText(language, id);
+        QVERIFY2(!text.endsWith(u':') && !text.endsWith(QStringLiteral("：")), qPrintable(text));
+    }
+}
+
+void TestCatalogue::versionKeepsNumber()
+{
+    QFETCH(int, language);
+    const QString version = TableText(language, TxtVersion);
+    const QString colon =
+        UsesFullWidthColon(language) ? QStringLiteral("：") : QStringLiteral(": ");
+    QVERIFY2(version.endsWith(colon + QStringLiteral("2.0.0")), qPrintable(version));
+    QVERIFY(version.size() > colon.size() + 5);
+}
+
+void TestCatalogue::languageNamesAreDistinct()
+{
+    QFETCH(int, language);
+    QSet<QString> names;
+    for (int id = TxtLangArabic; id <= TxtLangSwahili; ++id)
+        names.insert(TableText(language, static_cast<TextId>(id)));
+    QCOMPARE(names.size(), LanguageCount);
+}
+
+void TestCatalogue::makerLines()
+{
+    QFETCH(int, language);
+    for (TextId id : {TxtFooterLine, TxtAboutMakerLine, TxtAboutDeveloper}) {
+        const QString text = TableText(language, id);
+        QVERIFY2(text.contains(Maker), qPrintable(text));
+        QVERIFY2(!text.contains(u'%'), qPrintable(text));
+        QVERIFY2(!text.contains(u'\n'), qPrintable(text));
+    }
+    const QString developer = TableText(language, TxtAboutDeveloper);
+    QVERIFY2(developer.endsWith(Maker), qPrintable(developer));
+    QVERIFY(developer.size() > Maker.size() + 2);
+    QVERIFY(TableText(language, TxtFooterLine) != TableText(language, TxtAboutMakerLine));
+
+    const TWebsiteLines& lines = WebsiteLinesOf(language);
+    for (const char* line : {lines.FooterLine, lines.AboutMakerLine}) {
+        QVERIFY(line != nullptr);
+        const QString text = QString::fromUtf8(line);
+        QVERIFY2(text.contains(Maker), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("%1")), 1);
+        QCOMPARE(text.count(u'%'), 1);
+    }
+
+    // No address may be written into a table; only the build supplies one.
+    static const QRegularExpression address(QStringLiteral("https?:|www\\.|\\.(com|org|net)\\b"));
+    for (int id = 0; id < TextIdCount; ++id) {
+        const QString text = TableText(language, static_cast<TextId>(id));
+        QVERIFY2(!address.match(text).hasMatch(), qPrintable(text));
+    }
+}
+
+void TestCatalogue::websiteAddressFromBuild()
+{
+    QCOMPARE(WebsiteAddress(), QString::fromUtf8(SWIRLMOND_EXPECTED_WEBSITE).trimmed());
+}
+
+void TestCatalogue::websiteFormsOnlyWithAddress()
+{
+    QFETCH(int, language);
+    const QString site = QStringLiteral("https://swirlmond.example");
+    const TWebsiteLines& lines = WebsiteLinesOf(language);
+    QCOMPARE(LanguageText(language, TxtFooterLine, site),
+             QString::fromUtf8(lines.FooterLine).arg(site));
+    QCOMPARE(LanguageText(language, TxtAboutMakerLine, site),
+             QString::fromUtf8(lines.AboutMakerLine).arg(site));
+    for (int id = 0; id < TextIdCount; ++id) {
+        const auto entry = static_cast<TextId>(id);
+        QCOMPARE(LanguageText(language, entry, QString()), TableText(language, entry));
+        if (entry != TxtFooterLine && entry != TxtAboutMakerLine)
+            QCOMPARE(LanguageText(language, entry, site), TableText(language, entry));
+    }
+}
+
+void TestCatalogue::translatedEntriesDifferFromEnglish_data()
+{
+    QTest::addColumn<int>("language");
+    for (int language = 0; language < LanguageCount; ++language) {
+        if (language != English)
+            QTest::newRow(LanguageNames[language]) << language;
+    }
+}
+
+void TestCatalogue::translatedEntriesDifferFromEnglish()
+{
+    QFETCH(int, language);
+    // Entries that may read as in English: the product title and font where
+    // the fixed rows say so, and words several languages share with English.
+    const QSet<int> mayMatch = {TxtProductTitle, TxtTitleFontDefault, TxtOK,         TxtAnimation,
+                                TxtVersion,      TxtLangHindi,        TxtLangSwahili};
+    for (int id = 0; id < TextIdCount; ++id) {
+        if (mayMatch.contains(id))
+            continue;
+        const auto entry = static_cast<TextId>(id);
+        QVERIFY2(TableText(language, entry) != TableText(English, entry),
+                 qPrintable(QStringLiteral("entry %1: %2").arg(id).arg(TableText(English, entry))));
+    }
+}
+
+void TestCatalogue::noTwoLanguagesShareATable()
+{
+    for (int a = 0; a < LanguageCount; ++a) {
+        for (int b = a + 1; b < LanguageCount; ++b) {
+            int same = 0;
+            for (int id = 0; id < TextIdCount; ++id) {
+                const auto entry = static_cast<TextId>(id);
+                if (TableText(a, entry) == TableText(b, entry))
+                    ++same;
+            }
+            QVERIFY2(same < TextIdCount / 2, qPrintable(QStringLiteral("%1 and %2 share %3 texts")
+                                                            .arg(LanguageNames[a], LanguageNames[b])
+                                                            .arg(same)));
+        }
+    }
+}
+
+void TestCatalogue::UseFreshAppData()
+{
+    FAppData = std::make_unique<QTemporaryDir>();
+    QVERIFY(FAppData->isValid());
+    qputenv("LOCALAPPDATA", QFile::encodeName(FAppData->path()));
+    QCOMPARE(
+        QFileInfo(SettingsIniPath()).absolutePath(),
+        QFileInfo(QDir(FAppData->path()).filePath(QStringLiteral("Swirlmond"))).absoluteFilePath());
+}
+
+void TestCatalogue::WriteIni(const QByteArray& content)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(SettingsIniPath()).absolutePath()));
+    QFile file(SettingsIniPath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(content), qint64(content.size()));
+}
+
+void TestCatalogue::readLanguageIndex_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("English") << QByteArray("[Settings]\nLang=3\n") << 3;
+    QTest::newRow("German") << QByteArray("[Settings]\nLang=5\n") << 5;
+    QTest::newRow("first") << QByteArray("[Settings]\nLang=0\n") << 0;
+    QTest::newRow("last") << QByteArray("[Settings]\nLang=13\n") << 13;
+    QTest::newRow("just above") << QByteArray("[Settings]\nLang=14\n") << 3;
+    QTest::newRow("negative") << QByteArray("[Settings]\nLang=-1\n") << 3;
+    QTest::newRow("huge") << QByteArray("[Settings]\nLang=99999999999\n") << 3;
+    QTest::newRow("word") << QByteArray("[Settings]\nLang=German\n") << 3;
+    QTest::newRow("empty value") << QByteArray("[Settings]\nLang=\n") << 3;
+    QTest::newRow("dollar hex") << QByteArray("[Settings]\nLang=$5\n") << 5;
+    QTest::newRow("0x hex") << QByteArray("[Settings]\nLang=0x5\n") << 5;
+    QTest::newRow("hex out of range") << QByteArray("[Settings]\nLang=$E\n") << 3;
+    QTest::newRow("among other keys")
+        << QByteArray("[Settings]\r\nMoveSpeed=2\r\nLang=9\r\nMusicOn=1\r\n") << 9;
+    QTest::newRow("no key") << QByteArray("[Settings]\nMoveSpeed=1\n") << 3;
+    QTest::newRow("other section") << QByteArray("[Other]\nLang=5\n") << 3;
+    QTest::newRow("empty file") << QByteArray() << 3;
+    QTest::newRow("not an INI file") << QByteArray("\x00\xff\xfe garbage", 11) << 3;
+}
+
+void TestCatalogue::readLanguageIndex()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(int, expected);
+    UseFreshAppData();
+    WriteIni(ini);
+    const QDateTime modified = QFileInfo(SettingsIniPath()).lastModified();
+
+    QCOMPARE(ReadLanguageIndex(), expected);
+
+    QFile file(SettingsIniPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), ini);
+    QCOMPARE(QFileInfo(SettingsIniPath()).lastModified(), modified);
+    QCOMPARE(QDir(QFileInfo(SettingsIniPath()).absolutePath())
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("Swirlmond.ini")});
+}
+
+void TestCatalogue::readLanguageIndexWithoutFileCreatesNothing()
+{
+    UseFreshAppData();
+    QCOMPARE(ReadLanguageIndex(), int(English));
+    QVERIFY(!QFileInfo::exists(SettingsIniPath()));
+    QVERIFY(!QFileInfo::exists(QFileInfo(SettingsIniPath()).absolutePath()));
+    QVERIFY(QDir(FAppData->path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                .isEmpty());
+
+    // The folder alone is not enough either.
+    QVERIFY(QDir().mkpath(QFileInfo(SettingsIniPath()).absolutePath()));
+    QCOMPARE(ReadLanguageIndex(), int(English));
+    QVERIFY(!QFileInfo::exists(SettingsIniPath()));
+}
+
+void TestCatalogue::readLanguageIndexFromUnreadableFile()
+{
+    UseFreshAppData();
+    // Something that exists under the file's name but cannot be read as one.
+    QVERIFY(QDir().mkpath(SettingsIniPath()));
+    QCOMPARE(ReadLanguageIndex(), int(English));
+    QVERIFY(QFileInfo(SettingsIniPath()).isDir());
+}
+
+void TestCatalogue::switchInstallsTable()
+{
+    QFETCH(int, language);
+    const int other = language == English ? German : English;
+    SwitchLanguage(other);
+    QCOMPARE(CurrentTexts(), InstalledTexts(other));
+
+    SwitchLanguage(language);
+    QCOMPARE(CurrentTexts(), InstalledTexts(language));
+    if (WebsiteAddress().isEmpty()) {
+        for (int id = 0; id < TextIdCount; ++id) {
+            const auto entry = static_cast<TextId>(id);
+            QCOMPARE(CatalogueText(entry), TableText(language, entry));
+        }
+    } else {
+        QVERIFY(CatalogueText(TxtFooterLine).contains(WebsiteAddress()));
+        QVERIFY(CatalogueText(TxtAboutMakerLine).contains(WebsiteAddress()));
+    }
+}
+
+void TestCatalogue::switchOutOfRangeMeansEnglish_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::newRow("-1") << -1;
+    QTest::newRow("14") << 14;
+    QTest::newRow("100") << 100;
+    QTest::newRow("INT_MIN") << INT_MIN;
+    QTest::newRow("INT_MAX") << INT_MAX;
+}
+
+void TestCatalogue::switchOutOfRangeMeansEnglish()
+{
+    QFETCH(int, index);
+    SwitchLanguage(Korean);
+    QCOMPARE(CurrentTexts(), InstalledTexts(Korean));
+
+    SwitchLanguage(index);
+    QCOMPARE(CurrentTexts(), InstalledTexts(English));
+    QCOMPARE(&LanguageTableOf(index), &LanguageTableOf(English));
+    QCOMPARE(&WebsiteLinesOf(index), &WebsiteLinesOf(English));
+}
+
+void TestCatalogue::switchingTwiceInstallsSameTexts()
+{
+    QFETCH(int, language);
+    SwitchLanguage(language);
+    const QStringList first = CurrentTexts();
+    SwitchLanguage(language);
+    QCOMPARE(CurrentTexts(), first);
+    QCOMPARE(first, InstalledTexts(language));
+}
+
+void TestCatalogue::switchToGerman()
+{
+    SwitchLanguage(English);
+    SwitchLanguage(German);
+    QCOMPARE(CatalogueText(TxtSettings), QStringLiteral("Einstellungen"));
+    QCOMPARE(CatalogueText(TxtProductTitle), QStringLiteral("Swirlmond Bildschirmschoner"));
+}
+
+void TestCatalogue::cataloguePassesCopies()
+{
+    SwitchLanguage(French);
+    QString text = CatalogueText(TxtCancel);
+    const QString original = text;
+    text.append(QStringLiteral(" changed"));
+    QCOMPARE(CatalogueText(TxtCancel), original);
+}
+
+QTEST_GUILESS_MAIN(TestCatalogue)
+#include "test_catalogue.moc"
