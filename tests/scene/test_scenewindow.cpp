@@ -83,6 +83,7 @@ private Q_SLOTS:
     void graceTimerLiftsPauseProtection();
     void hoverEffect();
     void framesAdvanceOnTheTimer();
+    void applySettingsNow();
 };
 
 void TestSceneWindow::geometry_data()
@@ -410,6 +411,39 @@ void TestSceneWindow::framesAdvanceOnTheTimer()
     // The same buffer is drawn into every frame.
     QCOMPARE(&f.form->scene().FBuffer, before);
     QCOMPARE(f.form->scene().FBuffer.constBits(), pixels);
+}
+
+// A settings change reaches the panels and the background at once, and the
+// still picture when paused; the turn state is left alone.
+void TestSceneWindow::applySettingsNow()
+{
+    TWindowFixture f;
+    QVERIFY(!f.form->imageTop()->isHidden());
+    QVERIFY(!f.form->imageBottom()->isHidden());
+    f.key(Qt::Key_1, QStringLiteral("1"));
+    const double angle = f.form->scene().Turn.FTJSXRadians;
+
+    AppSettings.Duilian = false;
+    AppSettings.Jingwen = false;
+    AppSettings.AutoChangeFillColor = true;
+    AppSettings.FillColor = 0xFF204060;
+    f.form->ApplySettingsNow();
+    QVERIFY(f.form->imageTop()->isHidden());
+    QVERIFY(f.form->imageLeft()->isHidden());
+    QVERIFY(f.form->imageRight()->isHidden());
+    QVERIFY(f.form->imageBottom()->isHidden());
+    QCOMPARE(f.form->backgroundFill(), 0xFF204060u);
+    QCOMPARE(corner(*f.form), 0xFF204060u);
+    QCOMPARE(f.form->scene().Turn.FTJSXRadians, angle);
+    QVERIFY(!f.form->isAnimating());
+
+    AppSettings.Jingwen = true;
+    f.form->ApplySettingsNow();
+    QVERIFY(f.form->imageTop()->isHidden());
+    QVERIFY(!f.form->imageBottom()->isHidden());
+    // Without the banner the side panels would reach the top; they are
+    // hidden with it anyway.
+    QCOMPARE(f.form->imageBottom()->geometry(), QRect(0, 1080 - 120, 1920, 120));
 }
 
 QTEST_MAIN(TestSceneWindow)
