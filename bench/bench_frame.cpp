@@ -1,1 +1,161 @@
-// Frame benchmarks are added here.
+#include "FrameFixture.h"
+
+#include <QPainter>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+
+// Allocation counting: the executable's own malloc family is found before the
+// C library's by every library of the process, so Qt's allocations and
+// operator new are counted too. Sanitizers replace the allocator themselves.
+#if defined(__SANITIZE_ADDRESS__)
+#define SWIRLMOND_COUNT_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SWIRLMOND_COUNT_ALLOCATIONS 0
+#endif
+#endif
+#if !defined(SWIRLMOND_COUNT_ALLOCATIONS)
+#if defined(__GLIBC__)
+#define SWIRLMOND_COUNT_ALLOCATIONS 1
+#else
+#define SWIRLMOND_COUNT_ALLOCATIONS 0
+#endif
+#endif
+
+namespace {
+std::atomic<std::int64_t> allocations{0};
+
+inline void countAllocation()
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+}
+} // namespace
+
+#if SWIRLMOND_COUNT_ALLOCATIONS
+extern "C" {
+void* __libc_malloc(std::size_t size) noexcept;
+void* __libc_calloc(std::size_t count, std::size_t size) noexcept;
+void* __libc_realloc(void* block, std::size_t size) noexcept;
+void* __libc_memalign(std::size_t alignment, std::size_t size) noexcept;
+
+void* malloc(std::size_t size) noexcept
+{
+    countAllocation();
+    return __libc_malloc(size);
+}
+
+void* calloc(std::size_t count, std::size_t size) noexcept
+{
+    countAllocation();
+    return __libc_calloc(count, size);
+}
+
+void* realloc(void* block, std::size_t size) noexcept
+{
+    countAllocation();
+    return __libc_realloc(block, size);
+}
+
+void* memalign(std::size_t alignment, std::size_t size) noexcept
+{
+    countAllocation();
+    return __libc_memalign(alignment, size);
+}
+
+void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept
+{
+    countAllocation();
+    return __libc_memalign(alignment, size);
+}
+
+int posix_memalign(void** result, std::size_t alignment, std::size_t size) noexcept
+{
+    if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0)
+        return EINVAL;
+    countAllocation();
+    void* block = __libc_memalign(alignment, size);
+    if (!block && size != 0)
+        return ENOMEM;
+    *result = block;
+    return 0;
+}
+}
+#endif
+
+std::int64_t AllocationCount()
+{
+    return SWIRLMOND_COUNT_ALLOCATIONS ? allocations.load(std::memory_order_relaxed) : -1;
+}
+
+namespace {
+
+// One full animation frame and showing it.
+void BM_AnimateFrame(benchmark::State& state)
+{
+    TFrameFixture f(int(state.range(0)), int(state.range(1)));
+    f.WarmUp();
+    TAllocationTally tally;
+    for (auto _ : state) {
+        tally.Begin();
+        f.AnimateFrame();
+        f.Show();
+        tally.End();
+    }
+    tally.Report(state);
+}
+
+// The least any frame costs at this size: the frame's clear and showing it.
+void BM_BufferFloor(benchmark::State& state)
+{
+    TFrameFixture f(int(state.range(0)), int(state.range(1)));
+    f.WarmUp();
+    TAllocationTally tally;
+    for (auto _ : state) {
+        tally.Begin();
+        f.Scene.ClearBuffer();
+        f.Show();
+        tally.End();
+    }
+    tally.Report(state);
+}
+
+// The ring alone, as each frame draws it.
+void BM_ParticleRing(benchmark::State& state)
+{
+    TFrameFixture f(int(state.range(0)), int(state.range(1)));
+    f.WarmUp();
+    TAllocationTally tally;
+    for (auto _ : state) {
+        tally.Begin();
+        f.Scene.Ring.UpdateParticles(f.Scene.FBuffer, f.Settings.ParticleStep);
+        tally.End();
+    }
+    tally.Report(state);
+}
+
+// The ring with every particle drawn through the painter's transform, for
+// comparison with the pre-drawn particles.
+void BM_ParticleRingStepByStep(benchmark::State& state)
+{
+    TFrameFixture f(int(state.range(0)), int(state.range(1)));
+    QImage buffer(f.Scene.FBuffer.size(), QImage::Format_ARGB32_Premultiplied);
+    buffer.fill(Qt::transparent);
+    QPainter painter(&buffer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (auto _ : state)
+        f.Scene.Ring.UpdateParticlesStepByStep(painter, f.Settings.ParticleStep);
+}
+
+void screenSizes(benchmark::internal::Benchmark* b)
+{
+    b->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+BENCHMARK(BM_BufferFloor)->Apply(screenSizes);
+BENCHMARK(BM_AnimateFrame)->Apply(screenSizes);
+BENCHMARK(BM_ParticleRing)->Apply(screenSizes);
+BENCHMARK(BM_ParticleRingStepByStep)->Apply(screenSizes);

@@ -1,7 +1,308 @@
 #include "scene/ParticleRing.h"
 
-void TParticleRing::InitParticles(const TSceneGeometry&, TRotateDir) {}
+#include <QPainter>
+#include <QRadialGradient>
+#include <QTransform>
 
-void TParticleRing::ResetParticles(TRotateDir) {}
+#include <algorithm>
+#include <cmath>
 
-void TParticleRing::UpdateParticles(QPainter&, double) {}
+namespace {
+
+constexpr double Pi = FullTurn / 2;
+
+constexpr std::array<QRgb, GlowPaletteSize> GlowPalette = {
+    0xFFFF0000, // red
+    0xFFFFA500, // orange
+    0xFFFFFF00, // yellow
+    0xFF008000, // green
+    0xFF00FFFF, // cyan
+    0xFF0000FF, // blue
+    0xFF800080, // purple
+    0xFFFFFFFF, // white
+    0x00000000, // none: a gap in the ring
+};
+
+// The sprite covers this much of the particle's local space on either side of
+// its centre, so with the particle's scales the glow is 42 x 4 pixels.
+constexpr double SpriteHalfLength = 1.4;
+constexpr double SpriteHalfThickness = 2.0;
+
+// A spoke's pre-drawn particle sits on the centre of a square this many
+// pixels from the middle to each edge; it has to hold the rotated glow and
+// its anti-aliased rim.
+constexpr int StampHalfSize = 24;
+static_assert((StampHalfSize - 2) * (StampHalfSize - 2) >
+                  (SpriteHalfLength * ParticleWidth) * (SpriteHalfLength * ParticleWidth) +
+                      (SpriteHalfThickness * ParticleHeight) *
+                          (SpriteHalfThickness * ParticleHeight),
+              "the stamp must hold the whole particle at any angle");
+
+// Each channel of a premultiplied pixel times alpha / 255, rounded; two
+// channels at a time.
+inline QRgb byteMul(QRgb x, quint32 alpha)
+{
+    quint32 t = (x & 0xff00ff) * alpha;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * alpha;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return x | t;
+}
+
+// Moves a particle one frame and returns how opaque it is drawn there.
+float advance(TEnergyRectangleAnimation& p, double particleStep)
+{
+    p.Progress = float(double(p.Progress) + particleStep);
+    if (p.Progress >= 1.0f)
+        p.Progress = float(double(p.Progress) - 1.0);
+    const double t = TParticleRing::PathFraction(p);
+    p.CurrentPosition.x =
+        float(double(p.StartPoint.x) + (double(p.EndPoint.x) - double(p.StartPoint.x)) * t);
+    p.CurrentPosition.y =
+        float(double(p.StartPoint.y) + (double(p.EndPoint.y) - double(p.StartPoint.y)) * t);
+    return TParticleRing::ParticleOpacity(float(t), p.GlowIntensity);
+}
+
+} // namespace
+
+QRgb GlowPaletteColor(int PaletteIndex)
+{
+    return GlowPalette[std::size_t(((PaletteIndex % GlowPaletteSize) + GlowPaletteSize) %
+                                   GlowPaletteSize)];
+}
+
+void TParticleRing::InitParticles(const TSceneGeometry& geometry, TRotateDir direction)
+{
+    FGeometry = geometry;
+    FTotalAnimations = ParticleCount;
+    FRectAnimations.resize(ParticleCount);
+    FParticleCosA.resize(ParticleCount);
+    FParticleSinA.resize(ParticleCount);
+    for (int ring = 0; ring < RingCount; ++ring) {
+        for (int spoke = 0; spoke < SpokeCount; ++spoke) {
+            const int i = ring * SpokeCount + spoke;
+            const double theta = (2 * spoke * Pi) / SpokeCount;
+            FParticleCosA[i] = float(std::cos(theta));
+            FParticleSinA[i] = float(std::sin(theta));
+            TEnergyRectangleAnimation& p = FRectAnimations[i];
+            p.Angle = theta;
+            p.Width = ParticleWidth;
+            p.Height = ParticleHeight;
+            p.FillColor = GlowPaletteColor(spoke);
+            p.GlowColor = p.FillColor;
+            p.GlowIntensity = ParticleGlowIntensity;
+            p.Phase = float(ring / double(RingCount));
+            p.Progress = 0;
+            p.EnergyIsAnimating = true;
+        }
+    }
+    if (!FParticleShape) {
+        // A lens one unit long and 0.75 unit thick at its middle.
+        QPainterPath lens(QPointF(-0.5, 0));
+        lens.cubicTo(QPointF(0, -0.5), QPointF(0, -0.5), QPointF(0.5, 0));
+        lens.cubicTo(QPointF(0, 0.5), QPointF(0, 0.5), QPointF(-0.5, 0));
+        lens.closeSubpath();
+        FParticleShape = lens;
+    }
+    BuildGlowSprites();
+    ResetParticles(direction);
+    BuildSpokeStamps();
+}
+
+void TParticleRing::BuildGlowSprites()
+{
+    constexpr double Middle = GlowSpriteSize / 2.0;
+    for (int k = 0; k < GlowPaletteSize; ++k) {
+        QImage sprite(GlowSpriteSize, GlowSpriteSize, QImage::Format_ARGB32_Premultiplied);
+        sprite.fill(Qt::transparent);
+        {
+            QPainter painter(&sprite);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            QRadialGradient glow(QPointF(Middle, Middle), Middle);
+            glow.setColorAt(0, QColor::fromRgba(0x00000000));
+            glow.setColorAt(1, QColor::fromRgba(GlowPaletteColor(k)));
+            painter.setBrush(glow);
+            painter.setOpacity(1.0);
+            painter.drawEllipse(QRectF(0, 0, GlowSpriteSize, GlowSpriteSize));
+        }
+        FGlowSprites[std::size_t(k)] = sprite;
+    }
+}
+
+void TParticleRing::ResetParticles(TRotateDir direction)
+{
+    const int n = std::min(FTotalAnimations, int(FRectAnimations.size()));
+    for (int i = 0; i < n; ++i) {
+        TEnergyRectangleAnimation& p = FRectAnimations[i];
+        p.BaseRadius = float(FigureRadiusFor(FGeometry.HalfClientW, FGeometry.HalfClientH));
+        p.MoveDistance = float(std::max(0.0, double(FGeometry.ClientW) - double(p.BaseRadius)));
+        const float inner = p.BaseRadius;
+        const float outer = float(double(p.BaseRadius) + double(p.MoveDistance));
+        const float start = direction == rdCounterClockWise ? inner : outer;
+        const float end = direction == rdCounterClockWise ? outer : inner;
+        const double c = FParticleCosA[i];
+        const double s = FParticleSinA[i];
+        p.StartPoint = {float(FGeometry.CenterX + start * c), float(FGeometry.CenterY + start * s)};
+        p.EndPoint = {float(FGeometry.CenterX + end * c), float(FGeometry.CenterY + end * s)};
+    }
+}
+
+float TParticleRing::PathFraction(const TEnergyRectangleAnimation& particle)
+{
+    float t = particle.Progress + particle.Phase;
+    if (t >= 1.0f)
+        t -= 1.0f;
+    return t;
+}
+
+float TParticleRing::ParticleOpacity(float t, float glowIntensity)
+{
+    return float(std::sin(double(t) * Pi) * (double(glowIntensity) * 0.65 + 0.35));
+}
+
+void TParticleRing::UpdateParticles(QImage& buffer, double particleStep)
+{
+    // The pixels are written directly, so only the frame buffer's own format
+    // is drawn into; anything else still moves the particles.
+    const bool drawable =
+        !buffer.isNull() && buffer.format() == QImage::Format_ARGB32_Premultiplied;
+    QRgb* pixels = drawable ? reinterpret_cast<QRgb*>(buffer.bits()) : nullptr;
+    const qsizetype stride = buffer.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const int n = std::min(FTotalAnimations, int(FRectAnimations.size()));
+    for (int i = 0; i < n; ++i) {
+        TEnergyRectangleAnimation& p = FRectAnimations[i];
+        if (!p.EnergyIsAnimating)
+            continue;
+        const float opacity = advance(p, particleStep);
+        if (pixels && opacity > MinParticleOpacity)
+            PlaceStamp(pixels, stride, buffer.size(), i % SpokeCount, p.CurrentPosition, opacity);
+    }
+}
+
+void TParticleRing::UpdateParticlesStepByStep(QPainter& painter, double particleStep)
+{
+    const int n = std::min(FTotalAnimations, int(FRectAnimations.size()));
+    for (int i = 0; i < n; ++i) {
+        TEnergyRectangleAnimation& p = FRectAnimations[i];
+        if (!p.EnergyIsAnimating)
+            continue;
+        const float opacity = advance(p, particleStep);
+        DrawParticle(painter, QPointF(p.CurrentPosition.x, p.CurrentPosition.y), p.Width, p.Height,
+                     p.Angle, opacity, i % GlowPaletteSize, p.FillColor);
+    }
+}
+
+void TParticleRing::DrawParticle(QPainter& painter, QPointF ParticlePos, float ScaleX, float ScaleY,
+                                 double SpokeAngle, float Opacity, int SpriteIndex,
+                                 QRgb CoreColor) const
+{
+    if (SpriteIndex < 0 || SpriteIndex >= GlowPaletteSize ||
+        FGlowSprites[std::size_t(SpriteIndex)].isNull() || Opacity <= MinParticleOpacity)
+        return;
+    // Local x runs along the spoke away from the centre, local y across it.
+    const double angle = float(SpokeAngle);
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    const QTransform placed(ScaleX * c, ScaleX * s, -ScaleY * s, ScaleY * c, ParticlePos.x(),
+                            ParticlePos.y());
+
+    const QTransform previousTransform = painter.transform();
+    const qreal previousOpacity = painter.opacity();
+    const bool previousSmooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(placed);
+    painter.setOpacity(Opacity);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QRectF(-SpriteHalfLength, -SpriteHalfThickness, 2 * SpriteHalfLength,
+                             2 * SpriteHalfThickness),
+                      FGlowSprites[std::size_t(SpriteIndex)],
+                      QRectF(0, 0, GlowSpriteSize, GlowSpriteSize));
+    if (FParticleShape)
+        painter.fillPath(*FParticleShape, QColor::fromRgba(CoreColor));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, previousSmooth);
+    painter.setOpacity(previousOpacity);
+    painter.setTransform(previousTransform);
+}
+
+void TParticleRing::BuildSpokeStamps()
+{
+    FStampRuns.clear();
+    FStampPixels.clear();
+    FSpokeStamps.assign(SpokeCount, TSpokeStamp());
+    constexpr int StampSize = 2 * StampHalfSize;
+    QImage stamp(StampSize, StampSize, QImage::Format_ARGB32_Premultiplied);
+    const int spokes = std::min(SpokeCount, int(FRectAnimations.size()));
+    for (int spoke = 0; spoke < spokes; ++spoke) {
+        // Every ring's particle on a spoke has the spoke's angle, scales,
+        // sprite and colour: ring 0's stands for all of them.
+        const TEnergyRectangleAnimation& p = FRectAnimations[spoke];
+        stamp.fill(Qt::transparent);
+        {
+            QPainter painter(&stamp);
+            painter.setRenderHint(QPainter::Antialiasing);
+            DrawParticle(painter, QPointF(StampHalfSize, StampHalfSize), p.Width, p.Height, p.Angle,
+                         1.0f, spoke % GlowPaletteSize, p.FillColor);
+        }
+        TSpokeStamp& out = FSpokeStamps[std::size_t(spoke)];
+        out.firstRun = int(FStampRuns.size());
+        out.left = out.top = StampSize;
+        out.right = out.bottom = -StampSize;
+        for (int y = 0; y < StampSize; ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(stamp.constScanLine(y));
+            int x = 0;
+            while (x < StampSize) {
+                if (row[x] == 0) {
+                    ++x;
+                    continue;
+                }
+                const int begin = x;
+                while (x < StampSize && row[x] != 0)
+                    ++x;
+                FStampRuns.push_back({std::int16_t(begin - StampHalfSize),
+                                      std::int16_t(y - StampHalfSize), std::int32_t(x - begin),
+                                      std::int32_t(FStampPixels.size())});
+                FStampPixels.insert(FStampPixels.end(), row + begin, row + x);
+                out.left = std::min(out.left, begin - StampHalfSize);
+                out.right = std::max(out.right, x - 1 - StampHalfSize);
+                out.top = std::min(out.top, y - StampHalfSize);
+                out.bottom = std::max(out.bottom, y - StampHalfSize);
+            }
+        }
+        out.runCount = int(FStampRuns.size()) - out.firstRun;
+    }
+}
+
+void TParticleRing::PlaceStamp(QRgb* pixels, qsizetype stride, QSize size, int spoke,
+                               TSinglePoint position, float opacity) const
+{
+    if (spoke < 0 || spoke >= int(FSpokeStamps.size()))
+        return;
+    const TSpokeStamp& stamp = FSpokeStamps[std::size_t(spoke)];
+    if (stamp.runCount == 0)
+        return;
+    // The nearest pixel: the picture is the particle drawn there.
+    const int px = int(std::floor(position.x + 0.5f));
+    const int py = int(std::floor(position.y + 0.5f));
+    const int w = size.width();
+    const int h = size.height();
+    if (px + stamp.right < 0 || px + stamp.left >= w || py + stamp.bottom < 0 ||
+        py + stamp.top >= h)
+        return;
+    const quint32 alpha = quint32(std::lround(double(opacity) * 255.0));
+    const TStampRun* run = FStampRuns.data() + stamp.firstRun;
+    const TStampRun* const end = run + stamp.runCount;
+    for (; run != end; ++run) {
+        const int y = py + run->dy;
+        if (y < 0 || y >= h)
+            continue;
+        const int x0 = px + run->dx;
+        const int from = std::max(0, x0);
+        const int to = std::min(w, x0 + run->length);
+        const QRgb* src = FStampPixels.data() + run->firstPixel + (from - x0);
+        QRgb* dst = pixels + y * stride + from;
+        for (int x = from; x < to; ++x, ++src, ++dst) {
+            const QRgb s = byteMul(*src, alpha);
+            *dst = s + byteMul(*dst, 255 - qAlpha(s));
+        }
+    }
+}

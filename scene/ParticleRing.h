@@ -3,13 +3,125 @@
 #include "scene/SceneGeometry.h"
 #include "scene/TaijiFigure.h"
 
+#include <QImage>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRgb>
+#include <QSize>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 class QPainter;
 
-// The five rings of glowing streaks between the figure and the screen edge.
+constexpr int RingCount = 5;
+constexpr int SpokeCount = 81;
+constexpr int ParticleCount = RingCount * SpokeCount;
+constexpr int GlowPaletteSize = 9;
+constexpr int GlowSpriteSize = 64;     // pixels, square
+constexpr float ParticleWidth = 15.0f; // along the spoke
+constexpr float ParticleHeight = 1.0f; // across the spoke
+constexpr float ParticleGlowIntensity = 0.9f;
+// At or below this a particle is too faint to be worth drawing.
+constexpr float MinParticleOpacity = 0.02f;
+
+// The last palette entry is fully transparent, so every ninth spoke leaves a
+// gap in each ring. Any index >= 0 is taken modulo the palette size.
+QRgb GlowPaletteColor(int PaletteIndex);
+
+struct TSinglePoint
+{
+    float x = 0;
+    float y = 0;
+};
+
+// One particle. The floats are single precision on purpose: the ring computes
+// in double and stores in single, which pins down every rounding.
+struct TEnergyRectangleAnimation
+{
+    float Width = 0;
+    float Height = 0;
+    QRgb FillColor = 0;
+    TSinglePoint StartPoint;
+    TSinglePoint EndPoint;
+    TSinglePoint CurrentPosition;
+    float Progress = 0; // 0 <= Progress < 1
+    bool EnergyIsAnimating = false;
+    QRgb GlowColor = 0;
+    float GlowIntensity = 0;
+    double Angle = 0; // of the spoke, radians, clockwise on screen
+    float Phase = 0;  // of the particle's ring along the path
+    float BaseRadius = 0;
+    float MoveDistance = 0;
+};
+
+// The five rings of glowing streaks that stream between the rim of the figure
+// and a circle beyond the screen edge: inward while the figure turns
+// clockwise, outward while it turns counter-clockwise. Particle i belongs to
+// ring i / SpokeCount and spoke i % SpokeCount.
 class TParticleRing
 {
 public:
+    // Lays the ring out for the scene's geometry and builds everything drawn.
     void InitParticles(const TSceneGeometry& geometry, TRotateDir direction);
+    void BuildGlowSprites();
+
+    // New paths for the direction; progress is kept, so at a reversal each
+    // particle continues from the mirror point of its path.
     void ResetParticles(TRotateDir direction);
-    void UpdateParticles(QPainter& painter, double particleStep);
+
+    // One frame: every particle moves by particleStep and is drawn into
+    // buffer (Format_ARGB32_Premultiplied), ring 0 first. Each spoke's
+    // particle is drawn once ahead of time and only placed here, to the
+    // nearest pixel, with the frame's opacity.
+    void UpdateParticles(QImage& buffer, double particleStep);
+
+    // The same frame with every particle drawn through DrawParticle: the
+    // drawing the placed particles stand for, and far slower.
+    void UpdateParticlesStepByStep(QPainter& painter, double particleStep);
+
+    // One particle: the glow sprite stretched along the spoke, nearest
+    // neighbour, with the lens-shaped core on top, both at opacity.
+    void DrawParticle(QPainter& painter, QPointF ParticlePos, float ScaleX, float ScaleY,
+                      double SpokeAngle, float Opacity, int SpriteIndex, QRgb CoreColor) const;
+
+    // Where along its path a particle is drawn, 0 <= t < 1.
+    static float PathFraction(const TEnergyRectangleAnimation& particle);
+    // How opaque a particle is at t: it fades in and out along its path.
+    static float ParticleOpacity(float t, float glowIntensity);
+
+    std::vector<TEnergyRectangleAnimation> FRectAnimations;
+    int FTotalAnimations = 0;
+    std::vector<float> FParticleCosA;
+    std::vector<float> FParticleSinA;
+    std::array<QImage, GlowPaletteSize> FGlowSprites;
+    std::optional<QPainterPath> FParticleShape;
+
+private:
+    // A spoke's particle drawn at opacity 1, kept as the runs of pixels that
+    // are not transparent, relative to the pixel the particle sits on.
+    struct TStampRun
+    {
+        std::int16_t dx;
+        std::int16_t dy;
+        std::int32_t length;
+        std::int32_t firstPixel; // into FStampPixels
+    };
+    struct TSpokeStamp
+    {
+        int firstRun = 0;
+        int runCount = 0;
+        int left = 0, top = 0, right = 0, bottom = 0; // bounds of the runs, inclusive
+    };
+
+    void BuildSpokeStamps();
+    void PlaceStamp(QRgb* pixels, qsizetype stride, QSize size, int spoke, TSinglePoint position,
+                    float opacity) const;
+
+    TSceneGeometry FGeometry;
+    std::vector<TStampRun> FStampRuns;
+    std::vector<QRgb> FStampPixels;
+    std::vector<TSpokeStamp> FSpokeStamps;
 };

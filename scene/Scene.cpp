@@ -7,6 +7,19 @@ TScene::TScene(const TSceneGeometry& geometry)
       FGeometry(geometry)
 {
     FBuffer.fill(Qt::transparent);
+    if (!FBuffer.isNull() && FPainter.begin(&FBuffer))
+        FPainter.setRenderHint(QPainter::Antialiasing);
+}
+
+TScene::~TScene()
+{
+    if (FPainter.isActive())
+        FPainter.end();
+}
+
+void TScene::ClearBuffer()
+{
+    FBuffer.fill(Qt::transparent);
 }
 
 void TScene::AdvanceTurn(const TAppSettings& settings)
@@ -16,34 +29,34 @@ void TScene::AdvanceTurn(const TAppSettings& settings)
 
 void TScene::DrawAnimatedFrame(const TAppSettings& settings)
 {
-    FBuffer.fill(Qt::transparent);
-    QPainter painter(&FBuffer);
-    painter.setRenderHint(QPainter::Antialiasing);
+    ClearBuffer();
     if (settings.Animation) {
         if (FAnimationDirection != Turn.FMoveDirection) {
             FAnimationDirection = Turn.FMoveDirection;
             Ring.ResetParticles(FAnimationDirection);
         }
-        Ring.UpdateParticles(painter, settings.ParticleStep);
+        Ring.UpdateParticles(FBuffer, settings.ParticleStep);
     }
+    if (!FPainter.isActive())
+        return;
     const TStyleColors c =
         GetStyleColors(settings.FixedStyle, settings.TaijiStyle, Turn.FAutoStyleIndex);
-    DrawTaiji(painter, FGeometry.CenterX, FGeometry.CenterY, FGeometry.FigureRadius,
+    DrawTaiji(FPainter, FGeometry.CenterX, FGeometry.CenterY, FGeometry.FigureRadius,
               Turn.DrawnAngle(), c.C1, c.C2, c.C3, c.C4);
 }
 
 void TScene::DrawStaticFrame(const TAppSettings& settings)
 {
     FBuffer.fill(QColor::fromRgba(settings.FillColor));
-    QPainter painter(&FBuffer);
-    painter.setRenderHint(QPainter::Antialiasing);
+    if (!FPainter.isActive())
+        return;
     const TStyleColors c =
         GetStyleColors(settings.FixedStyle, settings.TaijiStyle, Turn.FAutoStyleIndex);
     if (settings.UpDown) {
-        DrawTaijiUpDown(painter, FGeometry.CenterX, FGeometry.CenterY, FGeometry.FigureRadius,
+        DrawTaijiUpDown(FPainter, FGeometry.CenterX, FGeometry.CenterY, FGeometry.FigureRadius,
                         FRadians, c.C2, c.C1, c.C4, c.C3);
     } else {
-        DrawTaiji(painter, FGeometry.CenterX, FGeometry.CenterY, FGeometry.FigureRadius, FRadians,
+        DrawTaiji(FPainter, FGeometry.CenterX, FGeometry.CenterY, FGeometry.FigureRadius, FRadians,
                   c.C1, c.C2, c.C3, c.C4);
     }
 }

@@ -6,8 +6,7 @@
 #include "scene/TaijiFigure.h"
 
 #include <QImage>
-
-class QPainter;
+#include <QPainter>
 
 // Everything the scene window shows below its panels, drawn into one
 // off-screen buffer that is created once and reused for every frame.
@@ -15,6 +14,9 @@ class TScene
 {
 public:
     explicit TScene(const TSceneGeometry& geometry);
+    ~TScene();
+    TScene(const TScene&) = delete;
+    TScene& operator=(const TScene&) = delete;
 
     const TSceneGeometry& Geometry() const { return FGeometry; }
 
@@ -23,6 +25,9 @@ public:
 
     // The rest of a frame: clear to transparent, particles, figure.
     void DrawAnimatedFrame(const TAppSettings& settings);
+
+    // Every pixel of FBuffer fully transparent, as each animated frame starts.
+    void ClearBuffer();
 
     // The still picture: the stored background colour and the figure at
     // FRadians, in either orientation; no state changes.
@@ -36,6 +41,11 @@ public:
 
 private:
     TSceneGeometry FGeometry;
+    // Open on FBuffer for the scene's whole life: beginning a painter every
+    // 10 ms would allocate its state every frame. Copies of FBuffer made
+    // meanwhile are deep, so the painter never draws into someone else's
+    // pixels. Declared after FBuffer so that it ends first.
+    QPainter FPainter;
 };
 
 // Shows a frame the way the window does: over the background colour (an

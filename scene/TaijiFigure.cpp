@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -10,9 +11,32 @@ namespace {
 constexpr double RadToDeg = 57.29577951308232;
 constexpr double QuarterTurn = 1.5707963267948966;
 
+// The figure is drawn every frame, so it allocates no brush and no path
+// storage of its own per frame: brushes are kept per colour, and one path is
+// rebuilt in place (Qt still converts it for filling each time it changes).
+const QBrush& solidBrush(QRgb color)
+{
+    struct TKeptBrush
+    {
+        QRgb color = 0;
+        QBrush brush; // no brush until first used
+    };
+    constexpr int KeptBrushes = 8; // the figure uses at most four colours
+    thread_local std::array<TKeptBrush, KeptBrushes> kept;
+    thread_local std::size_t next = 0;
+    for (const TKeptBrush& k : kept)
+        if (k.brush.style() == Qt::SolidPattern && k.color == color)
+            return k.brush;
+    TKeptBrush& k = kept[next];
+    next = (next + 1) % KeptBrushes;
+    k.color = color;
+    k.brush = QBrush(QColor::fromRgba(color));
+    return k.brush;
+}
+
 void fillDisc(QPainter& painter, QPointF centre, int radius, QRgb color)
 {
-    painter.setBrush(QColor::fromRgba(color));
+    painter.setBrush(solidBrush(color));
     painter.drawEllipse(QRectF(centre.x() - radius, centre.y() - radius, 2.0 * radius, 2.0 * radius));
 }
 
@@ -21,12 +45,14 @@ void fillDisc(QPainter& painter, QPointF centre, int radius, QRgb color)
 void fillHalfDisc(QPainter& painter, QPointF centre, int radius, double startRadians,
                   QPointF rimPoint, QRgb color)
 {
-    QPainterPath path(centre);
+    thread_local QPainterPath path;
+    path.clear();
+    path.moveTo(centre);
     path.lineTo(rimPoint);
     path.arcTo(QRectF(centre.x() - radius, centre.y() - radius, 2.0 * radius, 2.0 * radius),
                -startRadians * RadToDeg, -180.0);
     path.closeSubpath();
-    painter.fillPath(path, QColor::fromRgba(color));
+    painter.fillPath(path, solidBrush(color));
 }
 
 } // namespace
@@ -82,7 +108,8 @@ void DrawTaiji(QPainter& painter, int centerX, int centerY, int figureRadius, do
     const QPointF head(float(centerX + H * c), float(centerY + H * s));
     const QPointF tail(float(centerX - H * c), float(centerY - H * s));
 
-    painter.save();
+    // The painter is left without a pen, at full opacity, with the last
+    // brush: save() and restore() would allocate in every frame.
     painter.setPen(Qt::NoPen);
     painter.setOpacity(1.0);
     fillHalfDisc(painter, centre, R, turnAngle, QPointF(centerX + R * c, centerY + R * s), colorA);
@@ -92,7 +119,6 @@ void DrawTaiji(QPainter& painter, int centerX, int centerY, int figureRadius, do
     fillDisc(painter, tail, H, colorA);
     fillDisc(painter, head, E, eyeA);
     fillDisc(painter, tail, E, eyeB);
-    painter.restore();
 }
 
 void DrawTaijiUpDown(QPainter& painter, int centerX, int centerY, int figureRadius,

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "app/AppSettings.h"
+#include "scene/Scene.h"
+#include "scene/SceneGeometry.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+// Heap allocations (malloc, calloc, realloc, aligned allocations, and so
+// operator new) made by the process so far, or -1 where they are not counted:
+// sanitizer builds bring their own allocator, which must stay in place.
+std::int64_t AllocationCount();
+
+// Counts the allocations of the measured part of each iteration, leaving the
+// benchmark's own bookkeeping out.
+class TAllocationTally
+{
+public:
+    void Begin() { FStart = AllocationCount(); }
+    void End() { FTotal += AllocationCount() - FStart; }
+
+    // Adds the counter "allocs/frame": the average per iteration.
+    void Report(benchmark::State& state) const
+    {
+        if (AllocationCount() < 0)
+            return;
+        state.counters["allocs/frame"] =
+            benchmark::Counter(double(FTotal), benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    std::int64_t FStart = 0;
+    std::int64_t FTotal = 0;
+};
+
+// The surface a frame is shown on: an opaque screen-sized image like the X11
+// backing store. Its painter stays open, as the window's backing store
+// outlives a paint, so that showing measures the pixels and not the painter's
+// set-up.
+class TScreenFixture
+{
+public:
+    TScreenFixture(int width, int height) : FScreen(width, height, QImage::Format_RGB32)
+    {
+        FScreen.fill(Qt::black);
+        FPainter.begin(&FScreen);
+    }
+
+    // Shows frame over the background colour, exactly as the window paints.
+    void Show(const QImage& frame, QRgb background)
+    {
+        ComposeFrame(FPainter, FScreen.rect(), background, frame, 1.0);
+    }
+
+    const QImage& Screen() const { return FScreen; }
+
+private:
+    QImage FScreen;
+    QPainter FPainter;
+};
+
+// A scene of width x height laid out as the window lays it out at creation,
+// with the default settings and the particle ring on.
+struct TFrameFixture
+{
+    TFrameFixture(int width, int height)
+        : Geometry(SceneGeometryFor(width, height)), Scene(Geometry), Screen(width, height)
+    {
+        SetSceneGeometry(Geometry);
+        Settings.Animation = true;
+        Scene.FAnimationDirection = Scene.Turn.FMoveDirection;
+        Scene.Ring.InitParticles(Geometry, Scene.FAnimationDirection);
+    }
+
+    // One animation frame without the banner: turn, clear, ring, figure.
+    void AnimateFrame()
+    {
+        Scene.AdvanceTurn(Settings);
+        Scene.DrawAnimatedFrame(Settings);
+    }
+
+    void Show() { Screen.Show(Scene.FBuffer, Settings.FillColor); }
+
+    // A few frames first, so that one-time set-up inside Qt is not measured.
+    void WarmUp(int frames = 3)
+    {
+        for (int i = 0; i < frames; ++i) {
+            AnimateFrame();
+            Show();
+        }
+    }
+
+    TSceneGeometry Geometry;
+    TAppSettings Settings;
+    TScene Scene;
+    TScreenFixture Screen;
+};
