@@ -37,7 +37,19 @@ void TImageView::paintEvent(QPaintEvent*)
     }
     if (!FBitmap || FBitmap->isNull())
         return;
-    painter.setOpacity(FOpacity);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), *FBitmap);
+    DrawStretched(painter, rect(), *FBitmap, FOpacity);
+}
+
+void DrawStretched(QPainter& painter, const QRect& target, const QImage& bitmap, qreal opacity)
+{
+    const qreal previousOpacity = painter.opacity();
+    const bool previousSmooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setOpacity(opacity);
+    // Smoothing costs even when nothing is scaled: Qt then takes its general
+    // (and threaded) path for every image, so ask for it only when stretching.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                          bitmap.deviceIndependentSize() != QSizeF(target.size()));
+    painter.drawImage(target, bitmap);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, previousSmooth);
+    painter.setOpacity(previousOpacity);
 }

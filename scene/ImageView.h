@@ -32,3 +32,6 @@ private:
     qreal FOpacity = 1.0;
     std::function<void(QPainter&, const QRect&, qreal)> FPainter;
 };
+
+// Paints a bitmap stretched to target at an opacity, as an image control does.
+void DrawStretched(QPainter& painter, const QRect& target, const QImage& bitmap, qreal opacity);

@@ -48,6 +48,7 @@ public:
     TImageView* imageLeft() const { return Image_Left; }
     TImageView* imageRight() const { return Image_Right; }
     QLabel* footerLabel() const { return Label1; }
+    const TTitleBanner& banner() const { return FBanner; }
     QTimer* animationTimer() const { return Timer_Animation; }
     QTimer* fillColorTimer() const { return Timer_AutoChangeFillColor; }
     QTimer* startupTimer() const { return Timer_ScreenSaverStartup; }
