@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/SettingsStore.h"
 #include "i18n/Zovududerudavo.h"
+#include "music/QtMediaPlayer.h"
 #include "scene/BackgroundColors.h"
 #include "scene/ImageView.h"
 
@@ -73,12 +74,16 @@ TForm_Main::TForm_Main(QWidget* parent, QSize clientSize)
     Timer_ScreenSaverStartup = new QTimer(this);
     Timer_Music = new QTimer(this);
     Timer_Music->setInterval(MusicCheckIntervalMs);
+    MediaPlayer1 = new TQtMediaPlayer(this);
     connect(Timer_Animation, &QTimer::timeout, this, [this] { Timer_AnimationTimer(); });
     connect(Timer_AutoChangeFillColor, &QTimer::timeout, this,
             [this] { Timer_AutoChangeFillColorTimer(); });
     connect(Timer_ScreenSaverStartup, &QTimer::timeout, this,
             [this] { Timer_ScreenSaverStartupTimer(); });
-    connect(Timer_Music, &QTimer::timeout, this, [this] { Timer_MusicTimer(); });
+    // Stopping the player may fail; like any handler's error, it is shown
+    // rather than let through the event loop.
+    connect(Timer_Music, &QTimer::timeout, this,
+            [this] { Application::Guarded([this] { Timer_MusicTimer(); }); });
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
 
@@ -141,6 +146,7 @@ void TForm_Main::FormCreate(QSize clientSize)
 void TForm_Main::FormDestroy()
 {
     Timer_Music->stop();
+    MediaPlayer1->Stop();
 }
 
 void TForm_Main::LoadSettings()
@@ -256,7 +262,10 @@ void TForm_Main::Timer_MusicTimer()
     UpdateMusic();
 }
 
-void TForm_Main::UpdateMusic() {}
+void TForm_Main::UpdateMusic()
+{
+    FBackgroundMusic.UpdateMusic(*MediaPlayer1, AppSettings.MusicOn, AppSettings.MusicFile);
+}
 
 void TForm_Main::ApplySettingsNow()
 {

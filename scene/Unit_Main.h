@@ -1,5 +1,6 @@
 #pragma once
 
+#include "music/BackgroundMusic.h"
 #include "scene/Scene.h"
 #include "scene/SceneGeometry.h"
 #include "scene/TitleBanner.h"
@@ -14,6 +15,7 @@
 class QLabel;
 class QTimer;
 class TImageView;
+class TQtMediaPlayer;
 
 // The full-screen scene window: runs the frame loop, shows the frame with the
 // panels over it, and turns key and pointer input into pause, still picture,
@@ -53,6 +55,8 @@ public:
     QTimer* fillColorTimer() const { return Timer_AutoChangeFillColor; }
     QTimer* startupTimer() const { return Timer_ScreenSaverStartup; }
     QTimer* musicTimer() const { return Timer_Music; }
+    TQtMediaPlayer* mediaPlayer1() const { return MediaPlayer1; }
+    const TBackgroundMusic& backgroundMusic() const { return FBackgroundMusic; }
 
     // One animation frame, as the animation timer runs it.
     void Timer_AnimationTimer();
@@ -104,6 +108,7 @@ private:
     QTimer* Timer_AutoChangeFillColor = nullptr;
     QTimer* Timer_ScreenSaverStartup = nullptr;
     QTimer* Timer_Music = nullptr;
+    TQtMediaPlayer* MediaPlayer1 = nullptr;
 
     // Input state.
     bool FScreenSaverStartup = false;
@@ -119,6 +124,7 @@ private:
     QRgb FBackgroundFill = 0xFF000080;
     std::unique_ptr<TScene> FScene;
     TTitleBanner FBanner;
+    TBackgroundMusic FBackgroundMusic;
 };
 
 // The scene window of this run; null in configure mode and after destruction.
