@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -24,48 +25,18 @@ QString inSettingsDir(const QString& fileName)
     return QDir::toNativeSeparators(QDir(SettingsDir()).filePath(fileName));
 }
 
-// The load and the dialog's apply disagree on the slowest Taiji speed: the
-// dialog's list shows 0.02 for its first entry, while a start reads 0.04.
-double taijiStepOnLoad(int index, double current)
-{
-    switch (index) {
-    case 0:
-        return 0.04;
-    case 1:
-        return 0.08;
-    case 2:
-        return 0.16;
-    default:
-        return current;
-    }
-}
+// The steps behind the entries of the dialog's speed lists. The load and the
+// dialog's apply disagree on the slowest Taiji speed: the dialog's list shows
+// 0.02 for its first entry, while a start reads 0.04.
+using SpeedSteps = std::array<double, 3>;
+constexpr SpeedSteps TaijiStepsOnLoad = {0.04, 0.08, 0.16};
+constexpr SpeedSteps TaijiStepsOnApply = {0.02, 0.08, 0.16};
+constexpr SpeedSteps ParticleStepsOnLoad = {0.01, 0.02, 0.03};
 
-double taijiStepOnApply(int index, double current)
+// The step of a list entry; an index outside the list keeps the current step.
+double stepOf(const SpeedSteps& steps, int index, double current)
 {
-    switch (index) {
-    case 0:
-        return 0.02;
-    case 1:
-        return 0.08;
-    case 2:
-        return 0.16;
-    default:
-        return current;
-    }
-}
-
-double particleStepOnLoad(int index, double current)
-{
-    switch (index) {
-    case 0:
-        return 0.01;
-    case 1:
-        return 0.02;
-    case 2:
-        return 0.03;
-    default:
-        return current;
-    }
+    return index >= 0 && index < int(steps.size()) ? steps[std::size_t(index)] : current;
 }
 
 int ledStyleInRange(int index)
@@ -193,12 +164,13 @@ void LoadSettings(TAppSettings& settings)
     const TIniFile ini(SettingsIniPath());
 
     settings.TaijiStep =
-        taijiStepOnLoad(ini.ReadInteger(section, Key::MoveSpeed, 1), settings.TaijiStep);
+        stepOf(TaijiStepsOnLoad, ini.ReadInteger(section, Key::MoveSpeed, 1), settings.TaijiStep);
     const int style = ini.ReadInteger(section, Key::TaijiStyle, 1);
     if (style >= 0 && style <= 2)
         settings.TaijiStyle = style;
     settings.ParticleStep =
-        particleStepOnLoad(ini.ReadInteger(section, Key::AnimationSpeed, 1), settings.ParticleStep);
+        stepOf(ParticleStepsOnLoad, ini.ReadInteger(section, Key::AnimationSpeed, 1),
+               settings.ParticleStep);
     settings.FillColor =
         ParseStoredColor(ini.ReadString(section, Key::FillColor, QStringLiteral("FF000080")),
                          ini.FileName(), Key::FillColor);
@@ -272,7 +244,7 @@ void WriteSettingsFile(const TDialogValues& values, const TAppSettings& settings
 void ApplyDialogValues(const TDialogValues& values, TAppSettings& settings)
 {
     settings.LocalAppDataDir = LocalAppDataDir();
-    settings.TaijiStep = taijiStepOnApply(values.MoveSpeedIndex, settings.TaijiStep);
+    settings.TaijiStep = stepOf(TaijiStepsOnApply, values.MoveSpeedIndex, settings.TaijiStep);
     settings.TaijiStyle = values.TaijiStyleIndex;
     // The list entry shows the step itself, always with a point.
     bool ok = false;
