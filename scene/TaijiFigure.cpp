@@ -1,19 +1,19 @@
 #include "scene/TaijiFigure.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 namespace {
 
-constexpr double RadToDeg = 57.29577951308232;
+constexpr double Pi = 3.141592653589793;
 constexpr double QuarterTurn = 1.5707963267948966;
 
-// The figure is drawn every frame, so it allocates no brush and no path
-// storage of its own per frame: brushes are kept per colour, and one path is
-// rebuilt in place (Qt still converts it for filling each time it changes).
+// The figure is drawn every frame, so it allocates nothing per frame: brushes
+// are kept per colour, and the half discs are polygons in a kept array, which
+// Qt fills without building a path.
 const QBrush& solidBrush(QRgb color)
 {
     struct TKeptBrush
@@ -37,22 +37,42 @@ const QBrush& solidBrush(QRgb color)
 void fillDisc(QPainter& painter, QPointF centre, int radius, QRgb color)
 {
     painter.setBrush(solidBrush(color));
-    painter.drawEllipse(QRectF(centre.x() - radius, centre.y() - radius, 2.0 * radius, 2.0 * radius));
+    painter.drawEllipse(
+        QRectF(centre.x() - radius, centre.y() - radius, 2.0 * radius, 2.0 * radius));
 }
 
-// A half disc from startAngle sweeping 180 degrees clockwise on screen. Qt
-// counts arc angles counter-clockwise, hence the negated angles.
+// A half disc from startAngle sweeping 180 degrees clockwise on screen: the
+// centre, then points along the rim close enough together that the chords
+// stay within ArcTolerance of the circle, which is below what anti-aliasing
+// can show.
+constexpr double ArcTolerance = 1.0 / 32; // pixels
+constexpr int MinArcSegments = 8;
+constexpr int MaxArcSegments = 1024;
+
 void fillHalfDisc(QPainter& painter, QPointF centre, int radius, double startRadians,
                   QPointF rimPoint, QRgb color)
 {
-    thread_local QPainterPath path;
-    path.clear();
-    path.moveTo(centre);
-    path.lineTo(rimPoint);
-    path.arcTo(QRectF(centre.x() - radius, centre.y() - radius, 2.0 * radius, 2.0 * radius),
-               -startRadians * RadToDeg, -180.0);
-    path.closeSubpath();
-    painter.fillPath(path, solidBrush(color));
+    thread_local std::array<QPointF, MaxArcSegments + 2> points;
+    if (radius <= 0)
+        return;
+    // A chord of angle a lies radius * a^2 / 8 inside the circle at its middle.
+    const double maxAngle = std::sqrt(8 * ArcTolerance / radius);
+    const int segments = std::clamp(int(std::ceil(Pi / maxAngle)), MinArcSegments, MaxArcSegments);
+    const double step = Pi / segments;
+    const double cosStep = std::cos(step);
+    const double sinStep = std::sin(step);
+    double dx = std::cos(startRadians) * radius;
+    double dy = std::sin(startRadians) * radius;
+    points[0] = centre;
+    points[1] = rimPoint;
+    for (int k = 1; k <= segments; ++k) {
+        const double x = dx * cosStep - dy * sinStep;
+        dy = dx * sinStep + dy * cosStep;
+        dx = x;
+        points[std::size_t(k) + 1] = QPointF(centre.x() + dx, centre.y() + dy);
+    }
+    painter.setBrush(solidBrush(color));
+    painter.drawPolygon(points.data(), segments + 2);
 }
 
 } // namespace
