@@ -84,7 +84,7 @@ struct TFrameFixture
         Scene.DrawAnimatedFrame(Settings);
     }
 
-    void Show() { Screen.Show(Scene.FBuffer, Settings.FillColor); }
+    void Show() { Screen.Show(Scene.Buffer(), Settings.FillColor); }
 
     // A few frames first, so that one-time set-up inside Qt is not measured.
     void WarmUp(int frames = 3)

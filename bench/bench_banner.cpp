@@ -57,7 +57,7 @@ public:
             FBanner.UpdateTitlePanels(FFrame.Settings, FControl);
         FFrame.Scene.DrawAnimatedFrame(FFrame.Settings);
 
-        ComposeFrame(FPainter, FScreen.rect(), FFrame.Settings.FillColor, FFrame.Scene.FBuffer,
+        ComposeFrame(FPainter, FScreen.rect(), FFrame.Settings.FillColor, FFrame.Scene.Buffer(),
                      1.0);
         const QImage& banner = FBanner.Bitmap();
         if (!banner.isNull()) {

@@ -129,7 +129,7 @@ void BM_ParticleRing(benchmark::State& state)
     TAllocationTally tally;
     for (auto _ : state) {
         tally.Begin();
-        f.Scene.Ring.UpdateParticles(f.Scene.FBuffer, f.Settings.ParticleStep);
+        f.Scene.DrawRing(f.Settings.ParticleStep);
         tally.End();
     }
     tally.Report(state);
@@ -140,7 +140,7 @@ void BM_ParticleRing(benchmark::State& state)
 void BM_ParticleRingStepByStep(benchmark::State& state)
 {
     TFrameFixture f(int(state.range(0)), int(state.range(1)));
-    QImage buffer(f.Scene.FBuffer.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage buffer(f.Scene.Buffer().size(), QImage::Format_ARGB32_Premultiplied);
     buffer.fill(Qt::transparent);
     QPainter painter(&buffer);
     painter.setRenderHint(QPainter::Antialiasing);

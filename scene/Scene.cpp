@@ -3,8 +3,8 @@
 #include <QPainter>
 
 TScene::TScene(const TSceneGeometry& geometry)
-    : FBuffer(geometry.ClientW, geometry.ClientH, QImage::Format_ARGB32_Premultiplied),
-      FGeometry(geometry)
+    : FGeometry(geometry),
+      FBuffer(geometry.ClientW, geometry.ClientH, QImage::Format_ARGB32_Premultiplied)
 {
     FBuffer.fill(Qt::transparent);
     if (!FBuffer.isNull() && FPainter.begin(&FBuffer))
@@ -22,6 +22,11 @@ void TScene::ClearBuffer()
     FBuffer.fill(Qt::transparent);
 }
 
+void TScene::DrawRing(double particleStep)
+{
+    Ring.UpdateParticles(FBuffer, particleStep);
+}
+
 void TScene::AdvanceTurn(const TAppSettings& settings)
 {
     Turn.Advance(settings.TaijiStep, settings.FixedStyle);
@@ -35,7 +40,7 @@ void TScene::DrawAnimatedFrame(const TAppSettings& settings)
             FAnimationDirection = Turn.FMoveDirection;
             Ring.ResetParticles(FAnimationDirection);
         }
-        Ring.UpdateParticles(FBuffer, settings.ParticleStep);
+        DrawRing(settings.ParticleStep);
     }
     if (!FPainter.isActive())
         return;

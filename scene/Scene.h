@@ -26,14 +26,20 @@ public:
     // The rest of a frame: clear to transparent, particles, figure.
     void DrawAnimatedFrame(const TAppSettings& settings);
 
-    // Every pixel of FBuffer fully transparent, as each animated frame starts.
+    // Every pixel of the buffer fully transparent, as each animated frame starts.
     void ClearBuffer();
+
+    // Advances the particle ring by one frame and draws it into the buffer.
+    void DrawRing(double particleStep);
 
     // The still picture: the stored background colour and the figure at
     // FRadians, in either orientation; no state changes.
     void DrawStaticFrame(const TAppSettings& settings);
 
-    QImage FBuffer;
+    // The frame as drawn so far. Only the scene writes to it: a painter stays
+    // open on it, which an assignment would leave pointing at freed pixels.
+    const QImage& Buffer() const { return FBuffer; }
+
     TTurnState Turn;
     TRotateDir FAnimationDirection = rdClockWise;
     double FRadians = 0;
@@ -41,6 +47,7 @@ public:
 
 private:
     TSceneGeometry FGeometry;
+    QImage FBuffer;
     // Open on FBuffer for the scene's whole life: beginning a painter every
     // 10 ms would allocate its state every frame. Copies of FBuffer made
     // meanwhile are deep, so the painter never draws into someone else's

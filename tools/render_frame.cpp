@@ -12,7 +12,10 @@
 #include <QImage>
 #include <QTimer>
 
+#include "app/AppError.h"
+
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char* argv[])
 {
@@ -28,11 +31,21 @@ int main(int argc, char* argv[])
     const int width = argc > 3 ? std::atoi(argv[2]) : 1920;
     const int height = argc > 3 ? std::atoi(argv[3]) : 1080;
     const int frames = argc > 4 ? std::atoi(argv[4]) : 60;
-    TForm_Main form(nullptr, QSize(width, height));
-    form.animationTimer()->stop();
-    for (int i = 0; i < frames; ++i)
-        form.Timer_AnimationTimer();
-    const QImage shot = form.grab().toImage();
+    if (width <= 0 || height <= 0 || frames < 0) {
+        std::fprintf(stderr, "the size must be positive and the frames not negative\n");
+        return 2;
+    }
+    QImage shot;
+    try {
+        TForm_Main form(nullptr, QSize(width, height));
+        form.animationTimer()->stop();
+        for (int i = 0; i < frames; ++i)
+            form.Timer_AnimationTimer();
+        shot = form.grab().toImage();
+    } catch (const AppError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
     if (!shot.save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;

@@ -533,7 +533,7 @@ void TestParticleRing::animationOffKeepsTheRing()
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x)
             if (std::hypot(x + 0.5 - g.CenterX, y + 0.5 - g.CenterY) > g.FigureRadius + 1.5)
-                QCOMPARE(qAlpha(scene.FBuffer.pixel(x, y)), 0);
+                QCOMPARE(qAlpha(scene.Buffer().pixel(x, y)), 0);
 
     settings.Animation = true;
     scene.DrawAnimatedFrame(settings);
@@ -545,7 +545,7 @@ void TestParticleRing::animationOffKeepsTheRing()
         const double t = TParticleRing::PathFraction(p);
         QVERIFY(std::abs(distanceFromCentre(p.CurrentPosition, g) - (125 + 675 * t)) < 0.01);
     }
-    QVERIFY(anyVisible(scene.FBuffer.copy(0, 0, 800, 100)));
+    QVERIFY(anyVisible(scene.Buffer().copy(0, 0, 800, 100)));
 }
 
 void TestParticleRing::stillPictureHasNoRing()
@@ -567,7 +567,7 @@ void TestParticleRing::stillPictureHasNoRing()
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x)
             if (std::hypot(x + 0.5 - g.CenterX, y + 0.5 - g.CenterY) > g.FigureRadius + 1.5)
-                QCOMPARE(scene.FBuffer.pixel(x, y), 0xFF204060u);
+                QCOMPARE(scene.Buffer().pixel(x, y), 0xFF204060u);
 }
 
 // ---------------------------------------------------------------- Rendered frames
@@ -585,12 +585,12 @@ void TestParticleRing::frameShowsStreaksAroundFigure()
         scene.AdvanceTurn(settings);
         scene.DrawAnimatedFrame(settings);
     }
-    const QImage frame = scene.FBuffer.copy();
+    const QImage frame = scene.Buffer().copy();
 
     // The same frame without the ring: the figure alone.
     settings.Animation = false;
     scene.DrawAnimatedFrame(settings);
-    const QImage figure = scene.FBuffer.copy();
+    const QImage figure = scene.Buffer().copy();
     for (int y = g.CenterY - g.FigureRadius; y <= g.CenterY + g.FigureRadius; ++y)
         for (int x = g.CenterX - g.FigureRadius; x <= g.CenterX + g.FigureRadius; ++x)
             if (std::hypot(x + 0.5 - g.CenterX, y + 0.5 - g.CenterY) < g.FigureRadius - 1.5)

@@ -265,9 +265,9 @@ void TestTaijiFigure::animatedFrameUsesNewStyleAtOnce()
     QCOMPARE(scene.Turn.FAutoStyleIndex, 1);
     scene.DrawAnimatedFrame(settings);
     // Red and black, turned slightly clockwise from side by side: red above.
-    QCOMPARE(scene.FBuffer.pixel(200, 200 - 70), Red);
-    QCOMPARE(scene.FBuffer.pixel(200, 200 + 70), Black);
-    QCOMPARE(qAlpha(scene.FBuffer.pixel(5, 5)), 0); // the window's fill shows through
+    QCOMPARE(scene.Buffer().pixel(200, 200 - 70), Red);
+    QCOMPARE(scene.Buffer().pixel(200, 200 + 70), Black);
+    QCOMPARE(qAlpha(scene.Buffer().pixel(5, 5)), 0); // the window's fill shows through
 }
 
 void TestTaijiFigure::stillPictureStyleAndBackground()
@@ -281,19 +281,19 @@ void TestTaijiFigure::stillPictureStyleAndBackground()
     scene.Turn.FTJSXRadians = 2.0; // the still picture ignores the rotation
 
     scene.DrawStaticFrame(settings);
-    QCOMPARE(scene.FBuffer.pixel(5, 5), 0xFF336699u);
-    QCOMPARE(scene.FBuffer.pixel(200, 200 - 70), Red); // cycling's style 2: red above
-    QCOMPARE(scene.FBuffer.pixel(200, 200 + 70), Blue);
+    QCOMPARE(scene.Buffer().pixel(5, 5), 0xFF336699u);
+    QCOMPARE(scene.Buffer().pixel(200, 200 - 70), Red); // cycling's style 2: red above
+    QCOMPARE(scene.Buffer().pixel(200, 200 + 70), Blue);
 
     settings.FixedStyle = true;
     scene.DrawStaticFrame(settings);
-    QCOMPARE(scene.FBuffer.pixel(200, 200 - 70), Red);
-    QCOMPARE(scene.FBuffer.pixel(200, 200 + 70), Black);
+    QCOMPARE(scene.Buffer().pixel(200, 200 - 70), Red);
+    QCOMPARE(scene.Buffer().pixel(200, 200 + 70), Black);
 
     settings.UpDown = true;
     scene.DrawStaticFrame(settings);
-    QCOMPARE(scene.FBuffer.pixel(200 - 70, 200), Red);
-    QCOMPARE(scene.FBuffer.pixel(200 + 70, 200), Black);
+    QCOMPARE(scene.Buffer().pixel(200 - 70, 200), Red);
+    QCOMPARE(scene.Buffer().pixel(200 + 70, 200), Black);
 }
 
 void TestTaijiFigure::colourCycling()
@@ -325,7 +325,7 @@ void TestTaijiFigure::colourCycling()
     form.Timer_AutoChangeFillColorTimer();
     QKeyEvent nine(QEvent::KeyPress, Qt::Key_9, Qt::NoModifier, QStringLiteral("9"));
     QCoreApplication::sendEvent(&form, &nine);
-    QCOMPARE(form.scene().FBuffer.pixel(0, 0), 0xFF102030u);
+    QCOMPARE(form.scene().Buffer().pixel(0, 0), 0xFF102030u);
 }
 
 void TestTaijiFigure::colourListEntries()

@@ -1250,7 +1250,7 @@ void TestTitleBanner::renderedFrame()
     QImage scene(shot.size(), QImage::Format_RGB32);
     {
         QPainter painter(&scene);
-        ComposeFrame(painter, scene.rect(), form.backgroundFill(), form.scene().FBuffer, 1.0);
+        ComposeFrame(painter, scene.rect(), form.backgroundFill(), form.scene().Buffer(), 1.0);
     }
     const QString saveDir = qEnvironmentVariable("SWIRLMOND_SAVE_FRAMES");
     if (!saveDir.isEmpty())
