@@ -96,5 +96,9 @@ int RunApplication(const QStringList& arguments)
         Application::ShowError(QString::fromLocal8Bit(e.what()));
         return 1;
     }
+    // An end asked for while the windows were being created has no loop to
+    // stop yet.
+    if (Application::TerminateRequested())
+        return 0;
     return QApplication::exec();
 }

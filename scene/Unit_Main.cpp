@@ -35,7 +35,8 @@ constexpr QRgb InitialBackground = 0xFF000080;
 QSize screenSize()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize(GeometryBeforeCreation, GeometryBeforeCreation);
+    return screen ? screen->geometry().size()
+                  : QSize(GeometryBeforeCreation, GeometryBeforeCreation);
 }
 
 } // namespace
@@ -49,7 +50,10 @@ TForm_Main::TForm_Main(QWidget* parent, QSize clientSize)
     Image1->setMouseTracking(true);
     Image1->installEventFilter(this);
     Image1->setPainter([this](QPainter& painter, const QRect& target, qreal opacity) {
-        ComposeFrame(painter, target, FBackgroundFill, FScene->FBuffer, opacity);
+        if (FScene)
+            ComposeFrame(painter, target, FBackgroundFill, FScene->Buffer(), opacity);
+        else
+            painter.fillRect(target, QColor::fromRgb(OpaqueBackground(FBackgroundFill)));
     });
     const auto panel = [this] {
         auto* view = new TImageView(Image1);
@@ -82,8 +86,15 @@ TForm_Main::TForm_Main(QWidget* parent, QSize clientSize)
             [this] { Timer_ScreenSaverStartupTimer(); });
     // Stopping the player may fail; like any handler's error, it is shown
     // rather than let through the event loop.
-    connect(Timer_Music, &QTimer::timeout, this,
-            [this] { Application::Guarded([this] { Timer_MusicTimer(); }); });
+    connect(Timer_Music, &QTimer::timeout, this, [this] {
+        // The error's message box runs its own event loop while this timer
+        // goes on firing: one box at a time.
+        if (FInMusicCheck)
+            return;
+        FInMusicCheck = true;
+        Application::Guarded([this] { Timer_MusicTimer(); });
+        FInMusicCheck = false;
+    });
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
 
@@ -96,6 +107,10 @@ TForm_Main::~TForm_Main()
     if (Form_Main == this)
         Form_Main = nullptr;
     FormDestroy();
+    // The image controls show the scene's and the banner's bitmaps, which are
+    // members and so go before QWidget's destructor would delete the controls.
+    delete Image1;
+    Image1 = nullptr;
 }
 
 void TForm_Main::FormCreate(QSize clientSize)

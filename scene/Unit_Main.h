@@ -117,6 +117,7 @@ private:
     bool FIsAnimating = false;
     quint32 FLastKeyTime = 0;
     TickSource FTickSource;
+    bool FInMusicCheck = false;
 
     TSceneGeometry FGeometry;
     int FCenterX = 0;

@@ -57,7 +57,7 @@ struct TWindowFixture
 
 QRgb corner(const TForm_Main& form)
 {
-    return form.scene().FBuffer.pixel(0, 0);
+    return form.scene().Buffer().pixel(0, 0);
 }
 
 } // namespace
@@ -128,7 +128,7 @@ void TestSceneWindow::windowTakesGeometryOnce()
     QCOMPARE(ClientH, 1920);
     QCOMPARE(HalfClientW, 540);
     QCOMPARE(HalfClientH, 960);
-    QCOMPARE(f.form->scene().FBuffer.size(), QSize(1080, 1920));
+    QCOMPARE(f.form->scene().Buffer().size(), QSize(1080, 1920));
     // No INI file: banner, couplets and the bottom strip are shown.
     QCOMPARE(f.form->imageTop()->geometry(), QRect(0, 0, 1080, 67));
     QCOMPARE(f.form->imageBottom()->geometry(), QRect(0, 1920 - 67, 1080, 67));
@@ -139,7 +139,7 @@ void TestSceneWindow::windowTakesGeometryOnce()
     QResizeEvent resized(QSize(800, 600), QSize(1080, 1920));
     QCoreApplication::sendEvent(f.form.get(), &resized);
     QCOMPARE(ClientW, 1080);
-    QCOMPARE(f.form->scene().FBuffer.size(), QSize(1080, 1920));
+    QCOMPARE(f.form->scene().Buffer().size(), QSize(1080, 1920));
     QCOMPARE(f.form->image1()->size(), QSize(800, 600));
     QCOMPARE(f.form->imageTop()->height(), 67);
 }
@@ -157,16 +157,15 @@ void TestSceneWindow::keys_data()
     QTest::newRow("other key, program") << false << other << QStringLiteral("a") << false << true;
     QTest::newRow("shift alone, saver") << true << int(Qt::Key_Shift) << QString() << true << true;
     QTest::newRow("escape, saver") << true << int(Qt::Key_Escape) << QString() << true << true;
-    QTest::newRow("escape, program")
-        << false << int(Qt::Key_Escape) << QString() << true << true;
+    QTest::newRow("escape, program") << false << int(Qt::Key_Escape) << QString() << true << true;
     for (const bool pingbao : {true, false}) {
         const char* mode = pingbao ? "saver" : "program";
-        QTest::addRow("1, %s", mode) << pingbao << int(Qt::Key_1) << QStringLiteral("1") << false
-                                     << false;
-        QTest::addRow("9, %s", mode) << pingbao << int(Qt::Key_9) << QStringLiteral("9") << false
-                                     << false;
-        QTest::addRow("8, %s", mode) << pingbao << int(Qt::Key_8) << QStringLiteral("8") << false
-                                     << false;
+        QTest::addRow("1, %s", mode)
+            << pingbao << int(Qt::Key_1) << QStringLiteral("1") << false << false;
+        QTest::addRow("9, %s", mode)
+            << pingbao << int(Qt::Key_9) << QStringLiteral("9") << false << false;
+        QTest::addRow("8, %s", mode)
+            << pingbao << int(Qt::Key_8) << QStringLiteral("8") << false << false;
     }
 }
 
@@ -202,7 +201,7 @@ void TestSceneWindow::pauseKeysToggleAndDrawStill()
     QVERIFY(corner(*f.form) != 0xFF123456u);
 
     for (const char* resume : {"1", "9", "8"}) {
-        f.form->scene().FBuffer.fill(Qt::transparent);
+        f.form->scene().ClearBuffer();
         f.key(Qt::Key_1 + (resume[0] - '1'), QString::fromLatin1(resume));
         QVERIFY2(f.form->isAnimating(), resume);
         QVERIFY(!f.form->screenSaverStartup());
@@ -368,6 +367,8 @@ void TestSceneWindow::graceTimerLiftsPauseProtection()
     QVERIFY(f.form->startupTimer()->isActive());
     QCOMPARE(f.form->startupTimer()->interval(), 1000);
     QVERIFY(!f.form->screenSaverStartup());
+    // A loaded machine may have spent the first second creating the window.
+    f.form->startupTimer()->start();
 
     f.key(Qt::Key_1, QStringLiteral("1"));
     QVERIFY(f.form->screenSaverStartup());
@@ -405,12 +406,10 @@ void TestSceneWindow::framesAdvanceOnTheTimer()
     QCOMPARE(f.form->animationTimer()->timerType(), Qt::PreciseTimer);
     QCOMPARE(f.form->fillColorTimer()->interval(), 3000);
     QCOMPARE(f.form->musicTimer()->interval(), 500);
-    const QImage* before = &f.form->scene().FBuffer;
-    const uchar* pixels = f.form->scene().FBuffer.constBits();
+    const uchar* pixels = f.form->scene().Buffer().constBits();
     QTRY_VERIFY(f.form->scene().Turn.FTJSXRadians > 0.5);
     // The same buffer is drawn into every frame.
-    QCOMPARE(&f.form->scene().FBuffer, before);
-    QCOMPARE(f.form->scene().FBuffer.constBits(), pixels);
+    QCOMPARE(f.form->scene().Buffer().constBits(), pixels);
 }
 
 // A settings change reaches the panels and the background at once, and the
