@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -105,6 +106,11 @@ QString StripLineBreaks(const QString& text)
     stripped.remove(u'\r');
     stripped.remove(u'\n');
     return stripped;
+}
+
+bool IsBlankText(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= u' '; });
 }
 
 QString ReadTitleText(const QString& iniTitle)

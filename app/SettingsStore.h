@@ -47,6 +47,11 @@ inline const QString Lang = QStringLiteral("Lang");
 // The text without any CR or LF; lines are joined directly.
 QString StripLineBreaks(const QString& text);
 
+// True when nothing but spaces and control characters (up to U+0020) is in
+// the text. Not QString::trimmed(): that keeps some control characters and
+// removes Unicode spaces such as U+00A0, which may be part of a name.
+bool IsBlankText(QStringView text);
+
 // The caption text: Title.txt when it exists and reads as UTF-8, else
 // iniTitle; line breaks removed either way.
 QString ReadTitleText(const QString& iniTitle);

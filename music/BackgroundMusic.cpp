@@ -1,5 +1,7 @@
 #include "music/BackgroundMusic.h"
 
+#include "app/SettingsStore.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -8,21 +10,10 @@ constexpr qint64 TrackStart = 0;
 
 bool MusicWanted(bool musicOn, const QString& musicFile)
 {
-    return musicOn && !IsBlankMusicPath(musicFile) && QFileInfo(musicFile).isFile();
+    return musicOn && !IsBlankText(musicFile) && QFileInfo(musicFile).isFile();
 }
 
 } // namespace
-
-bool IsBlankMusicPath(const QString& path)
-{
-    // Not QString::trimmed(): that keeps control characters and removes
-    // Unicode spaces such as U+00A0, which are legal in a file name.
-    for (const QChar c : path) {
-        if (c.unicode() > 0x20)
-            return false;
-    }
-    return true;
-}
 
 void TBackgroundMusic::UpdateMusic(TMediaPlayer& player, bool musicOn, const QString& musicFile)
 {

@@ -24,7 +24,3 @@ public:
 private:
     QString FMusicFailedPath;
 };
-
-// True when nothing but characters up to U+0020 (spaces and control
-// characters) is left of the text.
-bool IsBlankMusicPath(const QString& path);

@@ -59,8 +59,9 @@ void TQtMediaPlayer::openSource()
 
 void TQtMediaPlayer::reopenIfStalled()
 {
-    if (!stalled())
+    if (!FReopenPending && !stalled())
         return;
+    FReopenPending = false;
     // The player ignores its own source set again, so it is emptied first.
     FPlayer->setSource(QUrl());
     openSource();
@@ -107,8 +108,16 @@ TMediaState TQtMediaPlayer::State() const
 {
     if (!hasMedia() || FFailed)
         return TMediaState::Unavailable;
-    const bool playing = FPlayer->playbackState() == QMediaPlayer::PlayingState;
-    return playing && !stalled() ? TMediaState::Playing : TMediaState::Stopped;
+    if (FPlayer->playbackState() != QMediaPlayer::PlayingState)
+        return TMediaState::Stopped;
+    if (!stalled())
+        return TMediaState::Playing;
+    // Stopped for real, so that no music comes back by itself should the
+    // backend recover after the music was switched off; the next start
+    // reopens the file.
+    FPlayer->stop();
+    FReopenPending = true;
+    return TMediaState::Stopped;
 }
 
 void TQtMediaPlayer::SetCurrentTime(qint64 milliseconds)

@@ -65,4 +65,6 @@ private:
     QString FFailure;
     QElapsedTimer FClock;
     TStallWatch FStallWatch;
+    // A stall was found and the player stopped; the next start reopens.
+    mutable bool FReopenPending = false;
 };

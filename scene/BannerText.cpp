@@ -161,8 +161,3 @@ QString MirrorTitle(const QString& text)
     }
     return result;
 }
-
-bool IsBlankTitle(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= u' '; });
-}

@@ -50,9 +50,6 @@ QString FitTitleToWidth(const TTextMeasurer& measurer, const QString& text, floa
 // and close the right way; a surrogate pair keeps its order.
 QString MirrorTitle(const QString& text);
 
-// Empty once leading and trailing spaces and control characters are gone.
-bool IsBlankTitle(QStringView text);
-
 // Whether a character and the next one form one surrogate pair.
 inline bool IsSurrogatePairAt(QStringView text, qsizetype i)
 {

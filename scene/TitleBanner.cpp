@@ -1,5 +1,7 @@
 #include "scene/TitleBanner.h"
 
+#include "app/SettingsStore.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -112,7 +114,7 @@ void TTitleBanner::UpdateTitlePanels(const TAppSettings& settings, const TBanner
 
     if (!FImageTopMaster)
         FImageTopMaster = FBitmap;
-    if (IsBlankTitle(settings.Title)) {
+    if (IsBlankText(settings.Title)) {
         // The marquee keeps its place; the title that ends the blank restarts it.
         FBitmap = *FImageTopMaster;
         FShown.Valid = false;

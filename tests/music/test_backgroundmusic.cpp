@@ -1,4 +1,6 @@
+#include "app/SettingsStore.h"
 #include "music/BackgroundMusic.h"
+#include "music/MediaBackend.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,6 +108,7 @@ private Q_SLOTS:
     void blankPath_data();
     void blankPath();
     void stopErrorsReachTheCaller();
+    void ffmpegPluginLookup();
 };
 
 // Each script line is a command and its argument, taken verbatim after the
@@ -267,7 +270,7 @@ void TestBackgroundMusic::blankPath()
 {
     QFETCH(QString, path);
     QFETCH(bool, blank);
-    QCOMPARE(IsBlankMusicPath(path), blank);
+    QCOMPARE(IsBlankText(path), blank);
 }
 
 void TestBackgroundMusic::stopErrorsReachTheCaller()
@@ -283,6 +286,25 @@ void TestBackgroundMusic::stopErrorsReachTheCaller()
     player.stopFails = true;
     QVERIFY_THROWS_EXCEPTION(EMediaError, music.UpdateMusic(player, false, song.fileName()));
     QCOMPARE(player.Log.last(), QStringLiteral("Stop"));
+}
+
+// The FFmpeg backend is asked for only where its plugin can be found: Qt
+// ends the process when a named backend does not load.
+void TestBackgroundMusic::ffmpegPluginLookup()
+{
+    QTemporaryDir without;
+    QTemporaryDir with;
+    QVERIFY(QDir(without.path()).mkpath(QStringLiteral("multimedia")));
+    QFile(without.path() + QStringLiteral("/multimedia/libgstreamermediaplugin.so"))
+        .open(QIODevice::WriteOnly);
+    QVERIFY(QDir(with.path()).mkpath(QStringLiteral("multimedia")));
+    QFile(with.path() + QStringLiteral("/multimedia/libffmpegmediaplugin.so"))
+        .open(QIODevice::WriteOnly);
+
+    QVERIFY(!FfmpegMediaPluginPresent({}));
+    QVERIFY(!FfmpegMediaPluginPresent({without.path()}));
+    QVERIFY(!FfmpegMediaPluginPresent({with.path() + QStringLiteral("/multimedia")}));
+    QVERIFY(FfmpegMediaPluginPresent({without.path(), with.path()}));
 }
 
 QTEST_GUILESS_MAIN(TestBackgroundMusic)

@@ -1,3 +1,4 @@
+#include "music/MediaBackend.h"
 #include "music/QtMediaPlayer.h"
 #include "scene/Unit_Main.h"
 #include "support/TestEnvironment.h"
@@ -33,6 +34,10 @@ private Q_SLOTS:
 
 void TestMusicSilent::initTestCase()
 {
+    // As the program starts: the FFmpeg backend, found on this machine.
+    qunsetenv("QT_MEDIA_BACKEND");
+    PreferFfmpegMediaBackend();
+    QCOMPARE(qgetenv("QT_MEDIA_BACKEND"), QByteArray("ffmpeg"));
     QVERIFY2(QMediaDevices::audioOutputs().isEmpty(),
              "an audio output exists: run through ctest, which hides every audio server");
 }
