@@ -54,13 +54,14 @@ echo "$geometry" | grep -qx 'X=0' || fail "scene window not at the left edge: $g
 echo "$geometry" | grep -qx 'Y=0' || fail "scene window not at the top edge: $geometry"
 echo "$geometry" | grep -qx 'WIDTH=1920' || fail "scene window not full width: $geometry"
 echo "$geometry" | grep -qx 'HEIGHT=1080' || fail "scene window not full height: $geometry"
-sleep 0.5
-import -window root "$work/screen.png" || fail "no screenshot"
-corner=$(convert "$work/screen.png" -format '%[pixel:p{5,5}]' info:)
-case "$corner" in
-    'srgb(0,0,128)') ;;
-    *) fail "the corner shows $corner instead of the navy background" ;;
-esac
+# The first frames may take a moment to reach the screen.
+for _ in $(seq 50); do
+    import -window root "$work/screen.png" || fail "no screenshot"
+    corner=$(convert "$work/screen.png" -format '%[pixel:p{5,5}]' info:)
+    [ "$corner" = 'srgb(0,0,128)' ] && break
+    sleep 0.1
+done
+[ "$corner" = 'srgb(0,0,128)' ] || fail "the corner shows $corner instead of the navy background"
 # The figure turns in the middle: its light fish makes bright pixels there.
 brightest=$(convert "$work/screen.png" -crop 400x400+760+340 -colorspace Gray \
     -format '%[fx:maxima]' info:)
