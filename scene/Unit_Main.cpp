@@ -109,6 +109,8 @@ TForm_Main::~TForm_Main()
     FormDestroy();
     // The image controls show the scene's and the banner's bitmaps, which are
     // members and so go before QWidget's destructor would delete the controls.
+    // Events the control sends while it is destroyed are no input any more.
+    Image1->removeEventFilter(this);
     delete Image1;
     Image1 = nullptr;
 }
