@@ -118,8 +118,8 @@ class TestMusicPlayback : public QObject
 private Q_SLOTS:
     void initTestCase();
     void mediaBackendIsFfmpeg();
-    void decodesTheOfferedFormats_data();
-    void decodesTheOfferedFormats();
+    void backendListsTheOfferedFormats_data();
+    void backendListsTheOfferedFormats();
     void playsAndLoopsFromTheStart();
     void longTrackIsNotTakenForStalled();
     void musicGoesOnWhilePaused();
@@ -158,7 +158,7 @@ void TestMusicPlayback::mediaBackendIsFfmpeg()
 // The file types the settings dialog offers. Qt 6.4's FFmpeg backend lists
 // no MP3 container although it opens MP3 files, so for MP3 only the codec is
 // asked for.
-void TestMusicPlayback::decodesTheOfferedFormats_data()
+void TestMusicPlayback::backendListsTheOfferedFormats_data()
 {
     QTest::addColumn<QMediaFormat::FileFormat>("container");
     QTest::addColumn<QMediaFormat::AudioCodec>("codec");
@@ -171,7 +171,7 @@ void TestMusicPlayback::decodesTheOfferedFormats_data()
     QTest::newRow("aac") << QMediaFormat::AAC << QMediaFormat::AudioCodec::AAC;
 }
 
-void TestMusicPlayback::decodesTheOfferedFormats()
+void TestMusicPlayback::backendListsTheOfferedFormats()
 {
     QFETCH(QMediaFormat::FileFormat, container);
     QFETCH(QMediaFormat::AudioCodec, codec);
