@@ -9,10 +9,7 @@
 
 #include <memory>
 
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#endif
+#include "support/FileFaults.h"
 
 namespace {
 
@@ -40,48 +37,6 @@ QByteArray iniWithKey(const QByteArray& value)
 {
     return "[Settings]\nKey=" + value + "\n";
 }
-
-template <typename Exception, typename Action> QString thrownMessage(Action action)
-{
-    try {
-        action();
-    } catch (const Exception& error) {
-        return error.message();
-    }
-    return QStringLiteral("(nothing thrown)");
-}
-
-#ifdef Q_OS_UNIX
-// Writes past the limit fail with EFBIG, for root as for anyone, which makes
-// a full disk reproducible.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &FOldLimit);
-        struct sigaction ignore = {};
-        ignore.sa_handler = SIG_IGN;
-        sigaction(SIGXFSZ, &ignore, &FOldAction);
-        rlimit limit = FOldLimit;
-        limit.rlim_cur = bytes;
-        FActive = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &FOldLimit);
-        sigaction(SIGXFSZ, &FOldAction, nullptr);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool active() const { return FActive; }
-
-private:
-    rlimit FOldLimit{};
-    struct sigaction FOldAction = {};
-    bool FActive = false;
-};
-#endif
 
 } // namespace
 

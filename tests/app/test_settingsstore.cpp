@@ -12,10 +12,7 @@
 
 #include <memory>
 
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#endif
+#include "support/FileFaults.h"
 
 Q_DECLARE_METATYPE(TAppSettings)
 Q_DECLARE_METATYPE(TDialogValues)
@@ -157,16 +154,6 @@ TAppSettings unusualFontSettings()
     return s;
 }
 
-template <typename Exception, typename Action> QString thrownMessage(Action action)
-{
-    try {
-        action();
-    } catch (const Exception& error) {
-        return error.message();
-    }
-    return QStringLiteral("(nothing thrown)");
-}
-
 QStringList keysInFileOrder(const QString& path)
 {
     QFile file(path);
@@ -180,38 +167,6 @@ QStringList keysInFileOrder(const QString& path)
     }
     return keys;
 }
-
-#ifdef Q_OS_UNIX
-// Writes past the limit fail with EFBIG, for root as for anyone, so a disk
-// that fills up in the middle of a save can be reproduced.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &FOldLimit);
-        struct sigaction ignore = {};
-        ignore.sa_handler = SIG_IGN;
-        sigaction(SIGXFSZ, &ignore, &FOldAction);
-        rlimit limit = FOldLimit;
-        limit.rlim_cur = bytes;
-        FActive = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &FOldLimit);
-        sigaction(SIGXFSZ, &FOldAction, nullptr);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool active() const { return FActive; }
-
-private:
-    rlimit FOldLimit{};
-    struct sigaction FOldAction = {};
-    bool FActive = false;
-};
-#endif
 
 } // namespace
 
