@@ -135,9 +135,6 @@ void TForm_Main::FormCreate(QSize clientSize)
     FLastMousePos = QPointF(-1, -1);
     Timer_ScreenSaverStartup->start(StartupGraceMs);
 
-    FCenterX = FGeometry.CenterX;
-    FCenterY = FGeometry.CenterY;
-
     AppSettings.TaijiStep = 0.05;
     LoadSettings();
     setBackgroundFill(AppSettings.FillColor);

@@ -120,8 +120,6 @@ private:
     bool FInMusicCheck = false;
 
     TSceneGeometry FGeometry;
-    int FCenterX = 0;
-    int FCenterY = 0;
     QRgb FBackgroundFill = 0xFF000080;
     std::unique_ptr<TScene> FScene;
     TTitleBanner FBanner;
