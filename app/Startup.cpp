@@ -1,11 +1,12 @@
 #include "app/Startup.h"
 
-#include "app/AppError.h"
-#include "app/Application.h"
+#include "base/AppError.h"
+#include "base/Application.h"
 #include "dialogs/Unit_About.h"
 #include "dialogs/Unit_Settings.h"
 #include "i18n/Zovududerudavo.h"
 #include "scene/Unit_Main.h"
+#include "store/SettingsStore.h"
 
 #include <QApplication>
 

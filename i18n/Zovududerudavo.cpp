@@ -1,10 +1,7 @@
 #include "i18n/Zovududerudavo.h"
 
-#include "app/IniFile.h"
-#include "app/SettingsStore.h"
 #include "i18n/tables/LanguageTables.h"
 
-#include <QFileInfo>
 
 // The build may name the maker's web site (CMake cache variable
 // SWIRLMOND_WEBSITE); without it the lines name the maker alone.
@@ -95,24 +92,6 @@ QString LanguageText(int languageIndex, TextId id, const QString& website)
             return QString::fromUtf8(pair.Text);
     }
     return {};
-}
-
-int ReadLanguageIndex()
-{
-    int index = LangEnglish;
-    try {
-        // Checked first: reading must not bring the file or its folder into being.
-        const QString path = SettingsIniPath();
-        if (!QFileInfo::exists(path))
-            return LangEnglish;
-        const TIniFile ini(path);
-        index = ini.ReadInteger(SettingsSection, QStringLiteral("Lang"), LangEnglish);
-    } catch (...) {
-        return LangEnglish;
-    }
-    if (index < 0 || index >= LanguageCount)
-        return LangEnglish;
-    return index;
 }
 
 void SwitchLanguage(int languageIndex)

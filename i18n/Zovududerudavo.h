@@ -103,10 +103,6 @@ QString WebsiteAddress();
 // the table's text, or the site-naming line when website is not empty.
 QString LanguageText(int languageIndex, TextId id, const QString& website);
 
-// The language index stored under Settings/Lang, or LangEnglish when the file,
-// the key or a usable value is missing. Never creates or changes anything.
-int ReadLanguageIndex();
-
 // Makes the table of that language current; an index out of range means English.
 void SwitchLanguage(int languageIndex);
 

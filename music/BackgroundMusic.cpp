@@ -1,6 +1,6 @@
 #include "music/BackgroundMusic.h"
 
-#include "app/SettingsStore.h"
+#include "base/TextHelpers.h"
 
 #include <QFileInfo>
 

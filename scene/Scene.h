@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppSettings.h"
+#include "base/AppSettings.h"
 #include "scene/ParticleRing.h"
 #include "scene/SceneGeometry.h"
 #include "scene/TaijiFigure.h"

@@ -1,6 +1,6 @@
 #include "scene/TitleBanner.h"
 
-#include "app/SettingsStore.h"
+#include "base/TextHelpers.h"
 
 #include <QPainter>
 

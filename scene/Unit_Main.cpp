@@ -1,7 +1,7 @@
 #include "scene/Unit_Main.h"
 
-#include "app/Application.h"
-#include "app/SettingsStore.h"
+#include "base/Application.h"
+#include "store/SettingsStore.h"
 #include "i18n/Zovududerudavo.h"
 #include "music/QtMediaPlayer.h"
 #include "scene/BackgroundColors.h"

@@ -5,14 +5,14 @@
 // The settings come from the usual settings file (LOCALAPPDATA, or the
 // folder given as the fifth argument).
 
-#include "app/AppSettings.h"
+#include "base/AppSettings.h"
 #include "scene/Unit_Main.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QTimer>
 
-#include "app/AppError.h"
+#include "base/AppError.h"
 
 #include <cstdio>
 #include <cstdlib>

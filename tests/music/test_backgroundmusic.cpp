@@ -1,4 +1,3 @@
-#include "app/SettingsStore.h"
 #include "music/BackgroundMusic.h"
 #include "music/MediaBackend.h"
 
@@ -105,8 +104,6 @@ class TestBackgroundMusic : public QObject
 private Q_SLOTS:
     void updateMusic_data();
     void updateMusic();
-    void blankPath_data();
-    void blankPath();
     void stopErrorsReachTheCaller();
     void ffmpegPluginLookup();
 };
@@ -247,30 +244,6 @@ void TestBackgroundMusic::updateMusic()
         log << QString(entry).replace(folder.path(), QStringLiteral("$"));
     QCOMPARE(log, expectedLog);
     QCOMPARE(music.musicFailedPath(), expand(expectedFailedPath));
-}
-
-void TestBackgroundMusic::blankPath_data()
-{
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<bool>("blank");
-
-    QTest::newRow("empty") << QString() << true;
-    QTest::newRow("spaces") << QStringLiteral("   ") << true;
-    QTest::newRow("tab, CR, LF") << QStringLiteral("\t\r\n") << true;
-    QTest::newRow("all control characters") << QStringLiteral("\x01\x1f") << true;
-    QTest::newRow("U+0020 is the last blank") << QStringLiteral("\x20") << true;
-    QTest::newRow("U+0021") << QStringLiteral("!") << false;
-    QTest::newRow("DEL") << QStringLiteral("\x7f") << false;
-    QTest::newRow("no-break space") << QStringLiteral("\u00A0") << false;
-    QTest::newRow("ideographic space") << QStringLiteral("\u3000") << false;
-    QTest::newRow("name between spaces") << QStringLiteral("  a.mp3  ") << false;
-}
-
-void TestBackgroundMusic::blankPath()
-{
-    QFETCH(QString, path);
-    QFETCH(bool, blank);
-    QCOMPARE(IsBlankText(path), blank);
 }
 
 void TestBackgroundMusic::stopErrorsReachTheCaller()

@@ -1,4 +1,4 @@
-#include "app/AppSettings.h"
+#include "base/AppSettings.h"
 #include "scene/ParticleRing.h"
 #include "scene/Scene.h"
 #include "scene/SceneGeometry.h"

@@ -1,4 +1,4 @@
-#include "app/Application.h"
+#include "base/Application.h"
 #include "scene/ImageView.h"
 #include "scene/SceneGeometry.h"
 #include "scene/Unit_Main.h"

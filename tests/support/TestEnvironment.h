@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppSettings.h"
-#include "app/Application.h"
+#include "base/AppSettings.h"
+#include "base/Application.h"
 
 #include <QByteArray>
 #include <QDir>

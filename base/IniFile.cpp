@@ -1,6 +1,7 @@
-#include "app/IniFile.h"
+#include "base/IniFile.h"
 
-#include "app/AppError.h"
+#include "base/AppError.h"
+#include "base/TextHelpers.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -282,14 +283,6 @@ std::optional<int> parseInteger(const QString& text)
     return static_cast<int>(static_cast<quint32>(value));
 }
 
-QString singleLine(const QString& value)
-{
-    QString line = value;
-    line.remove(u'\r');
-    line.remove(u'\n');
-    return line;
-}
-
 } // namespace
 
 TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {}
@@ -332,7 +325,7 @@ void TIniFile::WriteString(const QString& section, const QString& ident, const Q
     if (!readIniText(FFileName, ini))
         throw unableToWrite();
 
-    const QString line = ident + u'=' + quoteIfNeeded(singleLine(value));
+    const QString line = ident + u'=' + quoteIfNeeded(StripLineBreaks(value));
     const SectionRange range = findSection(ini.lines, section);
     if (range.header < 0) {
         if (!ini.lines.isEmpty() && !ini.lines.back().trimmed().isEmpty())
@@ -343,7 +336,7 @@ void TIniFile::WriteString(const QString& section, const QString& ident, const Q
         // Keep the key as the file spells it, so a rewrite changes only the value.
         const QString& old = ini.lines.at(index);
         const qsizetype equals = old.indexOf(u'=');
-        ini.lines[index] = old.left(equals).trimmed() + u'=' + quoteIfNeeded(singleLine(value));
+        ini.lines[index] = old.left(equals).trimmed() + u'=' + quoteIfNeeded(StripLineBreaks(value));
     } else {
         // After the last entry, not after blank lines or comments that lead
         // into the next section.

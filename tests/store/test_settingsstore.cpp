@@ -1,7 +1,7 @@
-#include "app/AppError.h"
-#include "app/AppSettings.h"
-#include "app/IniFile.h"
-#include "app/SettingsStore.h"
+#include "base/AppError.h"
+#include "base/AppSettings.h"
+#include "base/IniFile.h"
+#include "store/SettingsStore.h"
 #include "i18n/Zovududerudavo.h"
 
 #include <QDir>
@@ -19,6 +19,7 @@ Q_DECLARE_METATYPE(TDialogValues)
 
 namespace {
 
+const QString Section = QStringLiteral("Settings");
 const QByteArray NoFile; // a null array in a table: the file does not exist
 const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 
@@ -386,29 +387,6 @@ private slots:
         QVERIFY2(message.contains(key), qPrintable(message));
     }
 
-    void stripLineBreaks_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("expected");
-
-        QTest::newRow("no breaks") << "one line"
-                                   << "one line";
-        QTest::newRow("every kind of break") << "a\r\nb\rc\nd"
-                                             << "abcd";
-        QTest::newRow("blanks around breaks kept") << "end \n start"
-                                                   << "end  start";
-        QTest::newRow("only breaks") << "\r\n\n"
-                                     << "";
-    }
-
-    void stripLineBreaks()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, expected);
-
-        QCOMPARE(StripLineBreaks(text), expected);
-    }
-
     void saveWritesKeysInOrder()
     {
         TDialogValues values = unusualDialogValues();
@@ -442,15 +420,15 @@ private slots:
                                         "FillColor"};
         QCOMPARE(keysInFileOrder(SettingsIniPath()), expectedOrder);
         const TIniFile ini(SettingsIniPath());
-        QCOMPARE(ini.ReadString(SettingsSection, QStringLiteral("MoveSpeed"), QString()),
+        QCOMPARE(ini.ReadString(Section, QStringLiteral("MoveSpeed"), QString()),
                  QStringLiteral("-1"));
-        QCOMPARE(ini.ReadString(SettingsSection, QStringLiteral("Duilian"), QString()),
+        QCOMPARE(ini.ReadString(Section, QStringLiteral("Duilian"), QString()),
                  QStringLiteral("0"));
-        QCOMPARE(ini.ReadString(SettingsSection, QStringLiteral("LED"), QString()),
+        QCOMPARE(ini.ReadString(Section, QStringLiteral("LED"), QString()),
                  QStringLiteral("1"));
-        QCOMPARE(ini.ReadString(SettingsSection, QStringLiteral("TitleFontColor"), QString()),
+        QCOMPARE(ini.ReadString(Section, QStringLiteral("TitleFontColor"), QString()),
                  QStringLiteral("80ABCDEF"));
-        QCOMPARE(ini.ReadString(SettingsSection, QStringLiteral("FillColor"), QString()),
+        QCOMPARE(ini.ReadString(Section, QStringLiteral("FillColor"), QString()),
                  QStringLiteral("00000080"));
         QCOMPARE(readBytes(SettingsTitlePath()), Utf8Bom + "Line oneline twoline three");
     }
@@ -486,10 +464,10 @@ private slots:
 
         const TIniFile ini(SettingsIniPath());
         const auto number = [&ini](const char* key) {
-            return ini.ReadInteger(SettingsSection, QString::fromLatin1(key), -99);
+            return ini.ReadInteger(Section, QString::fromLatin1(key), -99);
         };
         const auto flag = [&ini](const char* key) {
-            return ini.ReadString(SettingsSection, QString::fromLatin1(key), QString()) ==
+            return ini.ReadString(Section, QString::fromLatin1(key), QString()) ==
                    QLatin1String("1");
         };
         QCOMPARE(number("MoveSpeed"), values.MoveSpeedIndex);
@@ -505,14 +483,14 @@ private slots:
         QCOMPARE(flag("UpDown"), values.UpDown);
         QCOMPARE(number("LEDStyle"), values.LEDStyleIndex);
         QCOMPARE(number("Lang"), values.LangIndex);
-        QCOMPARE(ini.ReadString(SettingsSection, QStringLiteral("MusicFile"), QStringLiteral("-")),
+        QCOMPARE(ini.ReadString(Section, QStringLiteral("MusicFile"), QStringLiteral("-")),
                  values.MusicFile);
         QCOMPARE(flag("MusicOn"), values.MusicOn);
         QCOMPARE(ReadTitleText(QStringLiteral("not from the file")),
                  StripLineBreaks(values.TitleText));
-        QCOMPARE(ini.ReadString(SettingsSection, QStringLiteral("TitleFontName"), QString()),
+        QCOMPARE(ini.ReadString(Section, QStringLiteral("TitleFontName"), QString()),
                  fonts.TitleFontName);
-        QCOMPARE(float(ini.ReadFloat(SettingsSection, QStringLiteral("TitleFontSize"), -1)),
+        QCOMPARE(float(ini.ReadFloat(Section, QStringLiteral("TitleFontSize"), -1)),
                  fonts.TitleFontSize);
         QCOMPARE(flag("TitleFontBold"), fonts.TitleFontBold);
         QCOMPARE(flag("TitleFontItalic"), fonts.TitleFontItalic);
@@ -520,12 +498,12 @@ private slots:
         QCOMPARE(flag("TitleFontStrikeout"), fonts.TitleFontStrikeout);
         const QString iniPath = SettingsIniPath();
         QCOMPARE(ParseStoredColor(
-                     ini.ReadString(SettingsSection, QStringLiteral("TitleFontColor"), QString()),
+                     ini.ReadString(Section, QStringLiteral("TitleFontColor"), QString()),
                      iniPath),
                  fonts.TitleFontColor);
         QCOMPARE(
             ParseStoredColor(
-                ini.ReadString(SettingsSection, QStringLiteral("FillColor"), QString()), iniPath),
+                ini.ReadString(Section, QStringLiteral("FillColor"), QString()), iniPath),
             values.FillColor);
         QVERIFY(!keysInFileOrder(iniPath).contains(QStringLiteral("Title")));
     }
@@ -586,10 +564,10 @@ private slots:
         const TIniFile ini(SettingsIniPath());
         QCOMPARE(ini.ReadString(QStringLiteral("Other"), QStringLiteral("Foo"), QString()),
                  QStringLiteral("Bar"));
-        QCOMPARE(ini.ReadString(SettingsSection, QStringLiteral("Title"), QString()),
+        QCOMPARE(ini.ReadString(Section, QStringLiteral("Title"), QString()),
                  QStringLiteral("\u592A\u6781"));
-        QCOMPARE(ini.ReadString(SettingsSection, QStringLiteral("MusicFile"), QString()), music);
-        QCOMPARE(ini.ReadInteger(SettingsSection, QStringLiteral("LEDStyle"), -1), 2);
+        QCOMPARE(ini.ReadString(Section, QStringLiteral("MusicFile"), QString()), music);
+        QCOMPARE(ini.ReadInteger(Section, QStringLiteral("LEDStyle"), -1), 2);
     }
 
     void saveIntoUnwritableFolderRaises_data()
@@ -647,7 +625,7 @@ private slots:
                                  "Lang"};
         QCOMPARE(keysInFileOrder(SettingsIniPath()), before);
         QCOMPARE(
-            TIniFile(SettingsIniPath()).ReadInteger(SettingsSection, QStringLiteral("Lang"), -99),
+            TIniFile(SettingsIniPath()).ReadInteger(Section, QStringLiteral("Lang"), -99),
             values.LangIndex);
         QVERIFY(!QFile::exists(SettingsTitlePath()));
 #else

@@ -1,11 +1,12 @@
-#include "app/SettingsStore.h"
+#include "store/SettingsStore.h"
 
-#include "app/AppError.h"
-#include "app/IniFile.h"
+#include "base/AppError.h"
+#include "base/IniFile.h"
 #include "i18n/Zovududerudavo.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -100,19 +101,6 @@ QString SettingsTitlePath()
     return inSettingsDir(TitleFileName);
 }
 
-QString StripLineBreaks(const QString& text)
-{
-    QString stripped = text;
-    stripped.remove(u'\r');
-    stripped.remove(u'\n');
-    return stripped;
-}
-
-bool IsBlankText(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= u' '; });
-}
-
 QString ReadTitleText(const QString& iniTitle)
 {
     QFile file(SettingsTitlePath());
@@ -159,92 +147,101 @@ QString FormatStoredColor(QRgb color)
     return QStringLiteral("%1").arg(color, 8, 16, QLatin1Char('0')).toUpper();
 }
 
+int ReadLanguageIndex()
+{
+    int index = LangEnglish;
+    try {
+        // Checked first: reading must not bring the file or its folder into being.
+        const QString path = SettingsIniPath();
+        if (!QFileInfo::exists(path))
+            return LangEnglish;
+        const TIniFile ini(path);
+        index = SettingsKey::Lang.Read(ini);
+    } catch (...) {
+        return LangEnglish;
+    }
+    if (index < 0 || index >= LanguageCount)
+        return LangEnglish;
+    return index;
+}
+
 void LoadSettings(TAppSettings& settings)
 {
     namespace Key = SettingsKey;
-    const QString& section = SettingsSection;
 
     settings.LocalAppDataDir = LocalAppDataDir();
     // A folder that cannot be made only means every key reads its default.
     QDir().mkpath(SettingsDir());
     const TIniFile ini(SettingsIniPath());
 
-    settings.TaijiStep =
-        stepOf(TaijiStepsOnLoad, ini.ReadInteger(section, Key::MoveSpeed, 1), settings.TaijiStep);
-    const int style = ini.ReadInteger(section, Key::TaijiStyle, 1);
+    settings.TaijiStep = stepOf(TaijiStepsOnLoad, Key::MoveSpeed.Read(ini), settings.TaijiStep);
+    const int style = Key::TaijiStyle.Read(ini);
     if (style >= 0 && style <= 2)
         settings.TaijiStyle = style;
     settings.ParticleStep =
-        stepOf(ParticleStepsOnLoad, ini.ReadInteger(section, Key::AnimationSpeed, 1),
-               settings.ParticleStep);
-    settings.FillColor =
-        ParseStoredColor(ini.ReadString(section, Key::FillColor, QStringLiteral("FF000080")),
-                         ini.FileName(), Key::FillColor);
-    settings.Duilian = ini.ReadBool(section, Key::Duilian, true);
-    settings.Jingwen = ini.ReadBool(section, Key::Jingwen, true);
-    settings.Pingbao = ini.ReadBool(section, Key::Pingbao, true);
-    settings.AutoChangeFillColor = ini.ReadBool(section, Key::AutoChangeFillColor, false);
-    settings.FixedStyle = ini.ReadBool(section, Key::FixedStyle, false);
-    settings.Animation = ini.ReadBool(section, Key::Animation, true);
-    settings.LED = ini.ReadBool(section, Key::LED, false);
-    settings.LEDStyle = ledStyleInRange(ini.ReadInteger(section, Key::LEDStyle, 0));
-    settings.UpDown = ini.ReadBool(section, Key::UpDown, true);
-    settings.Title = ReadTitleText(ini.ReadString(section, Key::Title, QString()));
-    settings.TitleFontName =
-        ini.ReadString(section, Key::TitleFontName, CatalogueText(TxtTitleFontDefault));
-    settings.TitleFontSize = titleFontSizeFrom(ini.ReadFloat(section, Key::TitleFontSize, 0));
-    settings.TitleFontBold = ini.ReadBool(section, Key::TitleFontBold, true);
-    settings.TitleFontItalic = ini.ReadBool(section, Key::TitleFontItalic, false);
-    settings.TitleFontUnderline = ini.ReadBool(section, Key::TitleFontUnderline, false);
-    settings.TitleFontStrikeout = ini.ReadBool(section, Key::TitleFontStrikeout, false);
-    QRgb titleColor =
-        ParseStoredColor(ini.ReadString(section, Key::TitleFontColor, QStringLiteral("FFD700")),
-                         ini.FileName(), Key::TitleFontColor);
+        stepOf(ParticleStepsOnLoad, Key::AnimationSpeed.Read(ini), settings.ParticleStep);
+    settings.FillColor = Key::FillColor.Read(ini);
+    settings.Duilian = Key::Duilian.Read(ini);
+    settings.Jingwen = Key::Jingwen.Read(ini);
+    settings.Pingbao = Key::Pingbao.Read(ini);
+    settings.AutoChangeFillColor = Key::AutoChangeFillColor.Read(ini);
+    settings.FixedStyle = Key::FixedStyle.Read(ini);
+    settings.Animation = Key::Animation.Read(ini);
+    settings.LED = Key::LED.Read(ini);
+    settings.LEDStyle = ledStyleInRange(Key::LEDStyle.Read(ini));
+    settings.UpDown = Key::UpDown.Read(ini);
+    settings.Title = ReadTitleText(Key::Title.Read(ini));
+    settings.TitleFontName = Key::TitleFontName.ReadOr(ini, CatalogueText(TxtTitleFontDefault));
+    settings.TitleFontSize = titleFontSizeFrom(Key::TitleFontSize.Read(ini));
+    settings.TitleFontBold = Key::TitleFontBold.Read(ini);
+    settings.TitleFontItalic = Key::TitleFontItalic.Read(ini);
+    settings.TitleFontUnderline = Key::TitleFontUnderline.Read(ini);
+    settings.TitleFontStrikeout = Key::TitleFontStrikeout.Read(ini);
+    QRgb titleColor = Key::TitleFontColor.Read(ini);
     // Six stored digits mean an opaque colour; a transparent caption would be invisible.
     if (qAlpha(titleColor) == 0)
         titleColor |= 0xFF000000u;
     settings.TitleFontColor = titleColor;
-    settings.MusicFile = ini.ReadString(section, Key::MusicFile, QString());
-    settings.MusicOn = ini.ReadBool(section, Key::MusicOn, true);
+    settings.MusicFile = Key::MusicFile.Read(ini);
+    settings.MusicOn = Key::MusicOn.Read(ini);
 }
 
 void WriteSettingsFile(const TDialogValues& values, const TAppSettings& settings)
 {
     namespace Key = SettingsKey;
-    const QString& section = SettingsSection;
 
     // A folder that cannot be made shows up as the first key that cannot be written.
     QDir().mkpath(SettingsDir());
     TIniFile ini(SettingsIniPath());
 
-    ini.WriteInteger(section, Key::MoveSpeed, values.MoveSpeedIndex);
-    ini.WriteInteger(section, Key::TaijiStyle, values.TaijiStyleIndex);
-    ini.WriteInteger(section, Key::AnimationSpeed, values.AnimationSpeedIndex);
-    ini.WriteBool(section, Key::Duilian, values.Duilian);
-    ini.WriteBool(section, Key::Jingwen, values.Jingwen);
-    ini.WriteBool(section, Key::Pingbao, values.Pingbao);
-    ini.WriteBool(section, Key::AutoChangeFillColor, values.AutoChangeFillColor);
-    ini.WriteBool(section, Key::FixedStyle, values.FixedStyle);
-    ini.WriteBool(section, Key::Animation, values.Animation);
-    ini.WriteBool(section, Key::LED, values.LED);
-    ini.WriteBool(section, Key::UpDown, values.UpDown);
-    ini.WriteInteger(section, Key::LEDStyle, values.LEDStyleIndex);
-    ini.WriteInteger(section, Key::Lang, values.LangIndex);
-    ini.WriteString(section, Key::MusicFile, values.MusicFile);
-    ini.WriteBool(section, Key::MusicOn, values.MusicOn);
+    Key::MoveSpeed.Write(ini, values.MoveSpeedIndex);
+    Key::TaijiStyle.Write(ini, values.TaijiStyleIndex);
+    Key::AnimationSpeed.Write(ini, values.AnimationSpeedIndex);
+    Key::Duilian.Write(ini, values.Duilian);
+    Key::Jingwen.Write(ini, values.Jingwen);
+    Key::Pingbao.Write(ini, values.Pingbao);
+    Key::AutoChangeFillColor.Write(ini, values.AutoChangeFillColor);
+    Key::FixedStyle.Write(ini, values.FixedStyle);
+    Key::Animation.Write(ini, values.Animation);
+    Key::LED.Write(ini, values.LED);
+    Key::UpDown.Write(ini, values.UpDown);
+    Key::LEDStyle.Write(ini, values.LEDStyleIndex);
+    Key::Lang.Write(ini, values.LangIndex);
+    Key::MusicFile.Write(ini, values.MusicFile);
+    Key::MusicOn.Write(ini, values.MusicOn);
 
     // The caption may hold any character, so it lives in its own UTF-8 file
     // rather than in the INI file; losing it is not worth stopping the save.
     writeTitleFile(StripLineBreaks(values.TitleText));
 
-    ini.WriteString(section, Key::TitleFontName, settings.TitleFontName);
-    ini.WriteFloat(section, Key::TitleFontSize, shortestDoubleOf(settings.TitleFontSize));
-    ini.WriteBool(section, Key::TitleFontBold, settings.TitleFontBold);
-    ini.WriteBool(section, Key::TitleFontItalic, settings.TitleFontItalic);
-    ini.WriteBool(section, Key::TitleFontUnderline, settings.TitleFontUnderline);
-    ini.WriteBool(section, Key::TitleFontStrikeout, settings.TitleFontStrikeout);
-    ini.WriteString(section, Key::TitleFontColor, FormatStoredColor(settings.TitleFontColor));
-    ini.WriteString(section, Key::FillColor, FormatStoredColor(values.FillColor));
+    Key::TitleFontName.Write(ini, settings.TitleFontName);
+    Key::TitleFontSize.Write(ini, shortestDoubleOf(settings.TitleFontSize));
+    Key::TitleFontBold.Write(ini, settings.TitleFontBold);
+    Key::TitleFontItalic.Write(ini, settings.TitleFontItalic);
+    Key::TitleFontUnderline.Write(ini, settings.TitleFontUnderline);
+    Key::TitleFontStrikeout.Write(ini, settings.TitleFontStrikeout);
+    Key::TitleFontColor.Write(ini, settings.TitleFontColor);
+    Key::FillColor.Write(ini, values.FillColor);
 }
 
 void ApplyDialogValues(const TDialogValues& values, TAppSettings& settings)

@@ -1,6 +1,6 @@
-#include "app/Application.h"
+#include "base/Application.h"
 
-#include "app/AppError.h"
+#include "base/AppError.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,0 +1,1 @@
+// Intentionally empty: the layer's own objects are what gets linked.

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "base/AppSettings.h"
+#include "base/TextHelpers.h"
+#include "store/SettingsKeys.h"
+
+#include <QRgb>
+#include <QString>
+
+#include <array>
+
+// Where the settings live and how they become AppSettings.
+//
+// The folder is $LOCALAPPDATA/Swirlmond when that variable is set (Windows),
+// otherwise the user's configuration folder plus "Swirlmond".
+QString LocalAppDataDir(); // the value of LOCALAPPDATA, empty when unset
+QString SettingsDir();
+QString SettingsIniPath();   // SettingsDir()/Swirlmond.ini
+QString SettingsTitlePath(); // SettingsDir()/Title.txt
+
+// The caption text: Title.txt when it exists and reads as UTF-8, else
+// iniTitle; line breaks removed either way.
+QString ReadTitleText(const QString& iniTitle);
+
+// The language index stored under Lang, or LangEnglish when the file, the key
+// or a usable value is missing. Never creates or changes anything.
+int ReadLanguageIndex();
+
+// Fills settings from the INI file, creating the settings folder when it is
+// missing. Raises EConvertError for a malformed colour.
+void LoadSettings(TAppSettings& settings);
+
+// The entries of the dialog's speed lists: the steps per frame they stand for.
+inline const std::array<QString, 3> TaijiSpeedItems = {
+    QStringLiteral("0.02"), QStringLiteral("0.08"), QStringLiteral("0.16")};
+inline const std::array<QString, 3> ParticleSpeedItems = {
+    QStringLiteral("0.01"), QStringLiteral("0.02"), QStringLiteral("0.03")};
+
+// What the settings dialog hands to the save: its control states.
+struct TDialogValues
+{
+    int MoveSpeedIndex = SettingsKey::MoveSpeed.DialogDefault();
+    int TaijiStyleIndex = SettingsKey::TaijiStyle.DialogDefault();
+    int AnimationSpeedIndex = SettingsKey::AnimationSpeed.DialogDefault();
+    // The selected item, "" when none.
+    QString AnimationSpeedText = ParticleSpeedItems[std::size_t(AnimationSpeedIndex)];
+    bool Duilian = SettingsKey::Duilian.Default;
+    bool Jingwen = SettingsKey::Jingwen.Default;
+    bool Pingbao = SettingsKey::Pingbao.Default;
+    bool AutoChangeFillColor = SettingsKey::AutoChangeFillColor.Default;
+    bool FixedStyle = SettingsKey::FixedStyle.Default;
+    bool Animation = SettingsKey::Animation.Default;
+    bool LED = SettingsKey::LED.Default;
+    bool UpDown = SettingsKey::UpDown.Default;
+    int LEDStyleIndex = SettingsKey::LEDStyle.DialogDefault();
+    int LangIndex = SettingsKey::Lang.DialogDefault();
+    QString MusicFile;
+    bool MusicOn = SettingsKey::MusicOn.Default;
+    QString TitleText; // the caption memo, possibly on several lines
+    QRgb FillColor = SettingsKey::FillColor.DefaultColor();
+};
+
+// First half of the dialog's save: writes the INI keys and Title.txt in their
+// order, the caption font keys taken from settings. Raises EIniFileException
+// at the first key that cannot be written; keys before it stay written.
+void WriteSettingsFile(const TDialogValues& values, const TAppSettings& settings);
+
+// Second half: settings follow the dialog's values without reading the file.
+void ApplyDialogValues(const TDialogValues& values, TAppSettings& settings);
