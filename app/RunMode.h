@@ -5,7 +5,8 @@
 
 // How the program was started: the screen-saver switches of the operating
 // system, or as an ordinary program.
-enum class TRunMode {
+enum class TRunMode
+{
     Show,      // "/s": the screen saver itself
     Configure, // "/c": only the settings dialog
     Preview,   // "/p": the scene, like an ordinary start

@@ -8,13 +8,13 @@
 // notified when a field changes.
 struct TAppSettings
 {
-    double TaijiStep = 0.05;   // radians added to the figure's angle per frame
+    double TaijiStep = 0.05;    // radians added to the figure's angle per frame
     double ParticleStep = 0.02; // particle progress added per frame
     int TaijiStyle = 0;
-    QRgb FillColor = 0xFF000080; // opaque navy
-    bool Duilian = false;        // title banner and couplet panels shown
-    bool Jingwen = false;        // bottom strip shown
-    bool Pingbao = false;        // input ends the program
+    QRgb FillColor = 0xFF000080;      // opaque navy
+    bool Duilian = false;             // title banner and couplet panels shown
+    bool Jingwen = false;             // bottom strip shown
+    bool Pingbao = false;             // input ends the program
     bool AutoChangeFillColor = false; // true keeps the background at FillColor
     bool FixedStyle = false;
     bool Animation = false; // particle ring drawn

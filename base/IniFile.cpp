@@ -336,7 +336,8 @@ void TIniFile::WriteString(const QString& section, const QString& ident, const Q
         // Keep the key as the file spells it, so a rewrite changes only the value.
         const QString& old = ini.lines.at(index);
         const qsizetype equals = old.indexOf(u'=');
-        ini.lines[index] = old.left(equals).trimmed() + u'=' + quoteIfNeeded(StripLineBreaks(value));
+        ini.lines[index] =
+            old.left(equals).trimmed() + u'=' + quoteIfNeeded(StripLineBreaks(value));
     } else {
         // After the last entry, not after blank lines or comments that lead
         // into the next section.

@@ -2,7 +2,6 @@
 
 #include "i18n/tables/LanguageTables.h"
 
-
 // The build may name the maker's web site (CMake cache variable
 // SWIRLMOND_WEBSITE); without it the lines name the maker alone.
 #ifndef SWIRLMOND_WEBSITE

@@ -6,7 +6,8 @@
 
 class QPainter;
 
-enum TRotateDir : std::uint8_t {
+enum TRotateDir : std::uint8_t
+{
     rdClockWise = 0,        // figure turns clockwise, particles stream inward
     rdCounterClockWise = 1, // figure turns counter-clockwise, particles stream outward
 };
@@ -31,7 +32,10 @@ struct TTurnState
     void Advance(double step, bool fixedStyle);
 
     // The angle at which the animated figure is drawn.
-    double DrawnAngle() const { return FMoveDirection == rdClockWise ? FTJSXRadians : -FTJSXRadians; }
+    double DrawnAngle() const
+    {
+        return FMoveDirection == rdClockWise ? FTJSXRadians : -FTJSXRadians;
+    }
 };
 
 struct TStyleColors

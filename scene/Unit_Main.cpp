@@ -1,11 +1,11 @@
 #include "scene/Unit_Main.h"
 
 #include "base/Application.h"
-#include "store/SettingsStore.h"
 #include "i18n/Zovududerudavo.h"
 #include "music/QtMediaPlayer.h"
 #include "scene/BackgroundColors.h"
 #include "scene/ImageView.h"
+#include "store/SettingsStore.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -60,10 +60,7 @@ struct TTextKey
     {
         return ini.ReadString(Section, Name, def);
     }
-    void Write(TIniFile& ini, const QString& value) const
-    {
-        ini.WriteString(Section, Name, value);
-    }
+    void Write(TIniFile& ini, const QString& value) const { ini.WriteString(Section, Name, value); }
 };
 
 // A colour, stored as hexadecimal digits AARRGGBB without prefix.
@@ -77,8 +74,7 @@ struct TColorKey
     // stored text is not hexadecimal.
     QRgb Read(const TIniFile& ini) const
     {
-        return ParseStoredColor(ini.ReadString(Section, Name, StoredDefault), ini.FileName(),
-                                Name);
+        return ParseStoredColor(ini.ReadString(Section, Name, StoredDefault), ini.FileName(), Name);
     }
     void Write(TIniFile& ini, QRgb value) const
     {

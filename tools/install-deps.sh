@@ -4,11 +4,12 @@
 set -euo pipefail
 
 packages=(
-    g++ cmake make pkg-config
+    g++ cmake make pkg-config git
+    clang-format clang-tidy
     qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
     libbenchmark-dev
     fonts-dejavu-core
-    xvfb xdotool imagemagick x11-utils
+    xvfb xauth xdotool imagemagick x11-utils
     pulseaudio
 )
 

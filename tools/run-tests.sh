@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Swirlmond twice, plainly and with AddressSanitizer and
+# Checks the formatting, builds Swirlmond twice, plainly (with the layer
+# check and clang-tidy) and with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs the whole test suite on both, with no
 # display and no sound card needed. Exits non-zero on any failure.
 set -euo pipefail
@@ -19,8 +20,14 @@ run_suite() { # build folder, extra cmake arguments...
     (cd "$dir" && ctest --output-on-failure --timeout 600)
 }
 
+echo "== formatting"
+bash "$root/tools/check-format.sh"
+
 echo "== plain build"
-run_suite "$root/build/tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite "$root/build/tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+
+echo "== clang-tidy"
+bash "$root/tools/run-tidy.sh" "$root/build/tests"
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -48,8 +48,7 @@ void TestRunMode::dispatch_data()
     row("/p:77", {QStringLiteral("/p:77")}, TRunMode::Preview);
     row("/p with a window handle", {QStringLiteral("/p"), QStringLiteral("1234")},
         TRunMode::Preview);
-    row("second argument ignored", {QStringLiteral("/x"), QStringLiteral("/s")},
-        TRunMode::Default);
+    row("second argument ignored", {QStringLiteral("/x"), QStringLiteral("/s")}, TRunMode::Default);
     row("/x", {QStringLiteral("/x")}, TRunMode::Default);
 }
 

@@ -115,7 +115,6 @@ private slots:
     void translatedEntriesDifferFromEnglish();
     void noTwoLanguagesShareATable();
 
-
     void switchInstallsTable_data() { AddRowPerLanguage(); }
     void switchInstallsTable();
     void switchOutOfRangeMeansEnglish_data();

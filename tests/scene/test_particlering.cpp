@@ -423,7 +423,8 @@ void TestParticleRing::firstFrame()
     for (int i = 0; i < 405; ++i) {
         const TEnergyRectangleAnimation& p = ring.FRectAnimations[std::size_t(i)];
         QCOMPARE(p.Progress, float(step));
-        const double t = step + (i / 81) * 0.2;
+        const int ringIndex = i / 81; // whole rings: the phase steps by a fifth
+        const double t = step + ringIndex * 0.2;
         const double radius = 1920 - 1695 * t;
         QVERIFY(std::abs(distanceFromCentre(p.CurrentPosition, g) - radius) < 0.01);
         const double c = std::cos(p.Angle);

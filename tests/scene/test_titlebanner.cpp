@@ -80,7 +80,7 @@ private:
     }
 
     std::array<float, 0x10000> FWidths{};
-    std::array<float, 128 * 128> FKerning{};
+    std::array<float, std::size_t(128) * 128> FKerning{};
 };
 
 // Kerned letters of several widths, a combining mark of no width, and a pair

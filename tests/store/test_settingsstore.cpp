@@ -1,8 +1,8 @@
 #include "base/AppError.h"
 #include "base/AppSettings.h"
 #include "base/IniFile.h"
-#include "store/SettingsStore.h"
 #include "i18n/Zovududerudavo.h"
+#include "store/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -424,8 +424,7 @@ private slots:
                  QStringLiteral("-1"));
         QCOMPARE(ini.ReadString(Section, QStringLiteral("Duilian"), QString()),
                  QStringLiteral("0"));
-        QCOMPARE(ini.ReadString(Section, QStringLiteral("LED"), QString()),
-                 QStringLiteral("1"));
+        QCOMPARE(ini.ReadString(Section, QStringLiteral("LED"), QString()), QStringLiteral("1"));
         QCOMPARE(ini.ReadString(Section, QStringLiteral("TitleFontColor"), QString()),
                  QStringLiteral("80ABCDEF"));
         QCOMPARE(ini.ReadString(Section, QStringLiteral("FillColor"), QString()),
@@ -498,13 +497,11 @@ private slots:
         QCOMPARE(flag("TitleFontStrikeout"), fonts.TitleFontStrikeout);
         const QString iniPath = SettingsIniPath();
         QCOMPARE(ParseStoredColor(
-                     ini.ReadString(Section, QStringLiteral("TitleFontColor"), QString()),
-                     iniPath),
+                     ini.ReadString(Section, QStringLiteral("TitleFontColor"), QString()), iniPath),
                  fonts.TitleFontColor);
-        QCOMPARE(
-            ParseStoredColor(
-                ini.ReadString(Section, QStringLiteral("FillColor"), QString()), iniPath),
-            values.FillColor);
+        QCOMPARE(ParseStoredColor(ini.ReadString(Section, QStringLiteral("FillColor"), QString()),
+                                  iniPath),
+                 values.FillColor);
         QVERIFY(!keysInFileOrder(iniPath).contains(QStringLiteral("Title")));
     }
 
@@ -624,9 +621,8 @@ private slots:
                                  "LEDStyle",
                                  "Lang"};
         QCOMPARE(keysInFileOrder(SettingsIniPath()), before);
-        QCOMPARE(
-            TIniFile(SettingsIniPath()).ReadInteger(Section, QStringLiteral("Lang"), -99),
-            values.LangIndex);
+        QCOMPARE(TIniFile(SettingsIniPath()).ReadInteger(Section, QStringLiteral("Lang"), -99),
+                 values.LangIndex);
         QVERIFY(!QFile::exists(SettingsTitlePath()));
 #else
         QSKIP("needs a file size limit");

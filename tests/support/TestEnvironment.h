@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/AppSettings.h"
 #include "base/Application.h"
+#include "base/AppSettings.h"
 
 #include <QByteArray>
 #include <QDir>
