@@ -73,8 +73,6 @@ struct TFrameFixture
     {
         SetSceneGeometry(Geometry);
         Settings.Animation = true;
-        Scene.FAnimationDirection = Scene.Turn.FMoveDirection;
-        Scene.Ring.InitParticles(Geometry, Scene.FAnimationDirection);
     }
 
     // One animation frame without the banner: turn, clear, ring, figure.

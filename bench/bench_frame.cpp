@@ -143,12 +143,14 @@ void BM_ParticleRing(benchmark::State& state)
 void BM_ParticleRingStepByStep(benchmark::State& state)
 {
     TFrameFixture f(int(state.range(0)), int(state.range(1)));
+    TParticleRing ring;
+    ring.InitParticles(f.Geometry, rdClockWise);
     QImage buffer(f.Scene.Buffer().size(), QImage::Format_ARGB32_Premultiplied);
     buffer.fill(Qt::transparent);
     QPainter painter(&buffer);
     painter.setRenderHint(QPainter::Antialiasing);
     for (auto _ : state)
-        f.Scene.Ring.UpdateParticlesStepByStep(painter, f.Settings.ParticleStep);
+        ring.UpdateParticlesStepByStep(painter, f.Settings.ParticleStep);
 }
 
 void screenSizes(benchmark::internal::Benchmark* b)

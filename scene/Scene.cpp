@@ -9,6 +9,8 @@ TScene::TScene(const TSceneGeometry& geometry)
     FBuffer.fill(Qt::transparent);
     if (!FBuffer.isNull() && FPainter.begin(&FBuffer))
         FPainter.setRenderHint(QPainter::Antialiasing);
+    FAnimationDirection = FTurn.FMoveDirection;
+    FRing.InitParticles(FGeometry, FAnimationDirection);
 }
 
 TScene::~TScene()
@@ -24,30 +26,30 @@ void TScene::ClearBuffer()
 
 void TScene::DrawRing(double particleStep)
 {
-    Ring.UpdateParticles(FBuffer, particleStep);
+    FRing.UpdateParticles(FBuffer, particleStep);
 }
 
 void TScene::AdvanceTurn(const TAppSettings& settings)
 {
-    Turn.Advance(settings.TaijiStep, settings.FixedStyle);
+    FTurn.Advance(settings.TaijiStep, settings.FixedStyle);
 }
 
 void TScene::DrawAnimatedFrame(const TAppSettings& settings)
 {
     ClearBuffer();
     if (settings.Animation) {
-        if (FAnimationDirection != Turn.FMoveDirection) {
-            FAnimationDirection = Turn.FMoveDirection;
-            Ring.ResetParticles(FAnimationDirection);
+        if (FAnimationDirection != FTurn.FMoveDirection) {
+            FAnimationDirection = FTurn.FMoveDirection;
+            FRing.ResetParticles(FAnimationDirection);
         }
         DrawRing(settings.ParticleStep);
     }
     if (!FPainter.isActive())
         return;
     const TStyleColors c =
-        GetStyleColors(settings.FixedStyle, settings.TaijiStyle, Turn.FAutoStyleIndex);
-    DrawTaiji(FPainter, FGeometry.CenterX, FGeometry.CenterY, FGeometry.FigureRadius,
-              Turn.DrawnAngle(), c.C1, c.C2, c.C3, c.C4);
+        GetStyleColors(settings.FixedStyle, settings.TaijiStyle, FTurn.FAutoStyleIndex);
+    FFigure.DrawTaiji(FPainter, FGeometry.CenterX, FGeometry.CenterY, FGeometry.FigureRadius,
+                      FTurn.DrawnAngle(), c.C1, c.C2, c.C3, c.C4);
 }
 
 void TScene::DrawStaticFrame(const TAppSettings& settings)
@@ -56,13 +58,13 @@ void TScene::DrawStaticFrame(const TAppSettings& settings)
     if (!FPainter.isActive())
         return;
     const TStyleColors c =
-        GetStyleColors(settings.FixedStyle, settings.TaijiStyle, Turn.FAutoStyleIndex);
+        GetStyleColors(settings.FixedStyle, settings.TaijiStyle, FTurn.FAutoStyleIndex);
     if (settings.UpDown) {
-        DrawTaijiUpDown(FPainter, FGeometry.CenterX, FGeometry.CenterY, FGeometry.FigureRadius,
-                        FRadians, c.C2, c.C1, c.C4, c.C3);
+        FFigure.DrawTaijiUpDown(FPainter, FGeometry.CenterX, FGeometry.CenterY,
+                                FGeometry.FigureRadius, FRadians, c.C2, c.C1, c.C4, c.C3);
     } else {
-        DrawTaiji(FPainter, FGeometry.CenterX, FGeometry.CenterY, FGeometry.FigureRadius, FRadians,
-                  c.C1, c.C2, c.C3, c.C4);
+        FFigure.DrawTaiji(FPainter, FGeometry.CenterX, FGeometry.CenterY, FGeometry.FigureRadius,
+                          FRadians, c.C1, c.C2, c.C3, c.C4);
     }
 }
 

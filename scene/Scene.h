@@ -9,7 +9,9 @@
 #include <QPainter>
 
 // Everything the scene window shows below its panels, drawn into one
-// off-screen buffer that is created once and reused for every frame.
+// off-screen buffer that is created once and reused for every frame. A new
+// scene starts as the window's creation leaves it: the figure at angle 0
+// turning clockwise, the particle ring laid out for that direction.
 class TScene
 {
 public:
@@ -40,13 +42,18 @@ public:
     // open on it, which an assignment would leave pointing at freed pixels.
     const QImage& Buffer() const { return FBuffer; }
 
-    TTurnState Turn;
-    TRotateDir FAnimationDirection = rdClockWise;
-    double FRadians = 0;
-    TParticleRing Ring;
+    const TTurnState& Turn() const { return FTurn; }
+    // The direction the particle ring was last laid out for.
+    TRotateDir AnimationDirection() const { return FAnimationDirection; }
+    const TParticleRing& Ring() const { return FRing; }
 
 private:
     TSceneGeometry FGeometry;
+    TTurnState FTurn;
+    TRotateDir FAnimationDirection = rdClockWise;
+    double FRadians = 0; // the still picture's angle
+    TParticleRing FRing;
+    TTaijiFigure FFigure;
     QImage FBuffer;
     // Open on FBuffer for the scene's whole life: beginning a painter every
     // 10 ms would allocate its state every frame. Copies of FBuffer made

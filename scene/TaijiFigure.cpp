@@ -11,70 +11,6 @@ namespace {
 constexpr double Pi = 3.141592653589793;
 constexpr double QuarterTurn = 1.5707963267948966;
 
-// The figure is drawn every frame, so it allocates nothing per frame: brushes
-// are kept per colour, and the half discs are polygons in a kept array, which
-// Qt fills without building a path.
-const QBrush& solidBrush(QRgb color)
-{
-    struct TKeptBrush
-    {
-        QRgb color = 0;
-        QBrush brush; // no brush until first used
-    };
-    constexpr int KeptBrushes = 8; // the figure uses at most four colours
-    thread_local std::array<TKeptBrush, KeptBrushes> kept;
-    thread_local std::size_t next = 0;
-    for (const TKeptBrush& k : kept)
-        if (k.brush.style() == Qt::SolidPattern && k.color == color)
-            return k.brush;
-    TKeptBrush& k = kept[next];
-    next = (next + 1) % KeptBrushes;
-    k.color = color;
-    k.brush = QBrush(QColor::fromRgba(color));
-    return k.brush;
-}
-
-void fillDisc(QPainter& painter, QPointF centre, int radius, QRgb color)
-{
-    painter.setBrush(solidBrush(color));
-    painter.drawEllipse(
-        QRectF(centre.x() - radius, centre.y() - radius, 2.0 * radius, 2.0 * radius));
-}
-
-// A half disc from startAngle sweeping 180 degrees clockwise on screen: the
-// centre, then points along the rim close enough together that the chords
-// stay within ArcTolerance of the circle, which is below what anti-aliasing
-// can show.
-constexpr double ArcTolerance = 1.0 / 32; // pixels
-constexpr int MinArcSegments = 8;
-constexpr int MaxArcSegments = 1024;
-
-void fillHalfDisc(QPainter& painter, QPointF centre, int radius, double startRadians,
-                  QPointF rimPoint, QRgb color)
-{
-    thread_local std::array<QPointF, MaxArcSegments + 2> points;
-    if (radius <= 0)
-        return;
-    // A chord of angle a lies radius * a^2 / 8 inside the circle at its middle.
-    const double maxAngle = std::sqrt(8 * ArcTolerance / radius);
-    const int segments = std::clamp(int(std::ceil(Pi / maxAngle)), MinArcSegments, MaxArcSegments);
-    const double step = Pi / segments;
-    const double cosStep = std::cos(step);
-    const double sinStep = std::sin(step);
-    double dx = std::cos(startRadians) * radius;
-    double dy = std::sin(startRadians) * radius;
-    points[0] = centre;
-    points[1] = rimPoint;
-    for (int k = 1; k <= segments; ++k) {
-        const double x = dx * cosStep - dy * sinStep;
-        dy = dx * sinStep + dy * cosStep;
-        dx = x;
-        points[std::size_t(k) + 1] = QPointF(centre.x() + dx, centre.y() + dy);
-    }
-    painter.setBrush(solidBrush(color));
-    painter.drawPolygon(points.data(), segments + 2);
-}
-
 } // namespace
 
 void TTurnState::Advance(double step, bool fixedStyle)
@@ -116,8 +52,57 @@ TStyleColors GetStyleColors(bool fixedStyle, int taijiStyle, int autoStyleIndex)
     return StyleColors(fixedStyle ? taijiStyle : autoStyleIndex);
 }
 
-void DrawTaiji(QPainter& painter, int centerX, int centerY, int figureRadius, double turnAngle,
-               QRgb colorA, QRgb colorB, QRgb eyeA, QRgb eyeB)
+TTaijiFigure::TTaijiFigure() : FRimPoints(std::size_t(MaxArcSegments) + 2) {}
+
+const QBrush& TTaijiFigure::SolidBrush(QRgb color)
+{
+    for (const TKeptBrush& k : FBrushes)
+        if (k.Brush.style() == Qt::SolidPattern && k.Color == color)
+            return k.Brush;
+    TKeptBrush& k = FBrushes[FNextBrush];
+    FNextBrush = (FNextBrush + 1) % KeptBrushes;
+    k.Color = color;
+    k.Brush = QBrush(QColor::fromRgba(color));
+    return k.Brush;
+}
+
+void TTaijiFigure::FillDisc(QPainter& painter, QPointF centre, int radius, QRgb color)
+{
+    painter.setBrush(SolidBrush(color));
+    painter.drawEllipse(
+        QRectF(centre.x() - radius, centre.y() - radius, 2.0 * radius, 2.0 * radius));
+}
+
+// A half disc from startRadians sweeping 180 degrees clockwise on screen: the
+// centre, then points along the rim close enough together that the chords
+// stay within ArcTolerance of the circle.
+void TTaijiFigure::FillHalfDisc(QPainter& painter, QPointF centre, int radius, double startRadians,
+                                QPointF rimPoint, QRgb color)
+{
+    if (radius <= 0)
+        return;
+    // A chord of angle a lies radius * a^2 / 8 inside the circle at its middle.
+    const double maxAngle = std::sqrt(8 * ArcTolerance / radius);
+    const int segments = std::clamp(int(std::ceil(Pi / maxAngle)), MinArcSegments, MaxArcSegments);
+    const double step = Pi / segments;
+    const double cosStep = std::cos(step);
+    const double sinStep = std::sin(step);
+    double dx = std::cos(startRadians) * radius;
+    double dy = std::sin(startRadians) * radius;
+    FRimPoints[0] = centre;
+    FRimPoints[1] = rimPoint;
+    for (int k = 1; k <= segments; ++k) {
+        const double x = dx * cosStep - dy * sinStep;
+        dy = dx * sinStep + dy * cosStep;
+        dx = x;
+        FRimPoints[std::size_t(k) + 1] = QPointF(centre.x() + dx, centre.y() + dy);
+    }
+    painter.setBrush(SolidBrush(color));
+    painter.drawPolygon(FRimPoints.data(), segments + 2);
+}
+
+void TTaijiFigure::DrawTaiji(QPainter& painter, int centerX, int centerY, int figureRadius,
+                             double turnAngle, QRgb colorA, QRgb colorB, QRgb eyeA, QRgb eyeB)
 {
     const int R = figureRadius;
     const int H = R / 2;
@@ -132,17 +117,17 @@ void DrawTaiji(QPainter& painter, int centerX, int centerY, int figureRadius, do
     // brush: save() and restore() would allocate in every frame.
     painter.setPen(Qt::NoPen);
     painter.setOpacity(1.0);
-    fillHalfDisc(painter, centre, R, turnAngle, QPointF(centerX + R * c, centerY + R * s), colorA);
-    fillHalfDisc(painter, centre, R, turnAngle + FullTurn / 2,
+    FillHalfDisc(painter, centre, R, turnAngle, QPointF(centerX + R * c, centerY + R * s), colorA);
+    FillHalfDisc(painter, centre, R, turnAngle + FullTurn / 2,
                  QPointF(centerX - R * c, centerY - R * s), colorB);
-    fillDisc(painter, head, H, colorB);
-    fillDisc(painter, tail, H, colorA);
-    fillDisc(painter, head, E, eyeA);
-    fillDisc(painter, tail, E, eyeB);
+    FillDisc(painter, head, H, colorB);
+    FillDisc(painter, tail, H, colorA);
+    FillDisc(painter, head, E, eyeA);
+    FillDisc(painter, tail, E, eyeB);
 }
 
-void DrawTaijiUpDown(QPainter& painter, int centerX, int centerY, int figureRadius,
-                     double turnAngle, QRgb colorA, QRgb colorB, QRgb eyeA, QRgb eyeB)
+void TTaijiFigure::DrawTaijiUpDown(QPainter& painter, int centerX, int centerY, int figureRadius,
+                                   double turnAngle, QRgb colorA, QRgb colorB, QRgb eyeA, QRgb eyeB)
 {
     DrawTaiji(painter, centerX, centerY, figureRadius, turnAngle + QuarterTurn, colorA, colorB,
               eyeA, eyeB);

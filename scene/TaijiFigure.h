@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QBrush>
+#include <QPointF>
 #include <QRgb>
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 class QPainter;
 
@@ -50,13 +54,46 @@ TStyleColors StyleColors(int styleIndex);
 // The style the figure is drawn in: the user's when fixed, else the cycling's.
 TStyleColors GetStyleColors(bool fixedStyle, int taijiStyle, int autoStyleIndex);
 
-// The figure of radius figureRadius centred at (centerX, centerY), turned by
-// turnAngle radians clockwise on screen. At angle 0 the fish lie side by side:
-// colorA below, colorB above, colorB's head on the right with an eyeA eye.
-void DrawTaiji(QPainter& painter, int centerX, int centerY, int figureRadius, double turnAngle,
-               QRgb colorA, QRgb colorB, QRgb eyeA, QRgb eyeB);
+// Draws the figure. It is drawn every frame, so it allocates nothing per
+// frame: brushes are kept per colour, and the half discs are polygons in a
+// kept array, which Qt fills without building a path. Each scene has its own.
+class TTaijiFigure
+{
+public:
+    TTaijiFigure();
 
-// The same figure a quarter turn further, so at angle 0 the fish lie one
-// above the other.
-void DrawTaijiUpDown(QPainter& painter, int centerX, int centerY, int figureRadius,
-                     double turnAngle, QRgb colorA, QRgb colorB, QRgb eyeA, QRgb eyeB);
+    // The figure of radius figureRadius centred at (centerX, centerY), turned
+    // by turnAngle radians clockwise on screen. At angle 0 the fish lie side
+    // by side: colorA below, colorB above, colorB's head on the right with an
+    // eyeA eye. The painter is left without a pen, at full opacity.
+    void DrawTaiji(QPainter& painter, int centerX, int centerY, int figureRadius, double turnAngle,
+                   QRgb colorA, QRgb colorB, QRgb eyeA, QRgb eyeB);
+
+    // The same figure a quarter turn further, so at angle 0 the fish lie one
+    // above the other.
+    void DrawTaijiUpDown(QPainter& painter, int centerX, int centerY, int figureRadius,
+                         double turnAngle, QRgb colorA, QRgb colorB, QRgb eyeA, QRgb eyeB);
+
+    // Chords of the half discs stay within this many pixels of the circle,
+    // below what anti-aliasing can show.
+    static constexpr double ArcTolerance = 1.0 / 32;
+    static constexpr int MinArcSegments = 8;
+    static constexpr int MaxArcSegments = 1024;
+
+private:
+    struct TKeptBrush
+    {
+        QRgb Color = 0;
+        QBrush Brush; // no brush until first used
+    };
+    static constexpr int KeptBrushes = 8; // the figure uses at most four colours
+
+    const QBrush& SolidBrush(QRgb color);
+    void FillDisc(QPainter& painter, QPointF centre, int radius, QRgb color);
+    void FillHalfDisc(QPainter& painter, QPointF centre, int radius, double startRadians,
+                      QPointF rimPoint, QRgb color);
+
+    std::array<TKeptBrush, KeptBrushes> FBrushes;
+    std::size_t FNextBrush = 0;
+    std::vector<QPointF> FRimPoints; // sized once for the most segments
+};

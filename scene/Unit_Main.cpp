@@ -138,11 +138,7 @@ void TForm_Main::FormCreate(QSize clientSize)
     AppSettings.TaijiStep = 0.05;
     LoadSettings();
     setBackgroundFill(AppSettings.FillColor);
-    Image_Top->setVisible(AppSettings.Duilian);
-    Image_Left->setVisible(AppSettings.Duilian);
-    Image_Right->setVisible(AppSettings.Duilian);
-    Image_Bottom->setVisible(AppSettings.Jingwen);
-    layoutPanels();
+    ShowPanels();
 
     // The turn state and the banner caches start at their creation values
     // with the objects that hold them.
@@ -152,8 +148,6 @@ void TForm_Main::FormCreate(QSize clientSize)
     FIsAnimating = true;
     Timer_Animation->start(FrameIntervalMs);
     Timer_AutoChangeFillColor->start();
-    FScene->FAnimationDirection = FScene->Turn.FMoveDirection;
-    FScene->Ring.InitParticles(FGeometry, FScene->FAnimationDirection);
     Timer_Music->start();
 }
 
@@ -189,6 +183,16 @@ void TForm_Main::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     Image1->setGeometry(rect());
+    layoutPanels();
+}
+
+// The banner and the couplet panels go together; the bottom strip has its own setting.
+void TForm_Main::ShowPanels()
+{
+    Image_Top->setVisible(AppSettings.Duilian);
+    Image_Left->setVisible(AppSettings.Duilian);
+    Image_Right->setVisible(AppSettings.Duilian);
+    Image_Bottom->setVisible(AppSettings.Jingwen);
     layoutPanels();
 }
 
@@ -261,8 +265,13 @@ void TForm_Main::Timer_AutoChangeFillColorTimer()
         return;
     }
     // The transparent last entry is never drawn.
+    if (FColorPicker && FColorPicker->ColorCount() > 1) {
+        const int k = int(QRandomGenerator::global()->bounded(FColorPicker->ColorCount() - 1));
+        setBackgroundFill(FColorPicker->SelectColor(k));
+        return;
+    }
     const int k = int(QRandomGenerator::global()->bounded(BackgroundColorCount - 1));
-    setBackgroundFill(BackgroundColorList()[k].Color);
+    setBackgroundFill(BackgroundColorList()[std::size_t(k)].Color);
 }
 
 void TForm_Main::Timer_ScreenSaverStartupTimer()
@@ -283,11 +292,7 @@ void TForm_Main::UpdateMusic()
 
 void TForm_Main::ApplySettingsNow()
 {
-    Image_Top->setVisible(AppSettings.Duilian);
-    Image_Left->setVisible(AppSettings.Duilian);
-    Image_Right->setVisible(AppSettings.Duilian);
-    Image_Bottom->setVisible(AppSettings.Jingwen);
-    layoutPanels();
+    ShowPanels();
     UpdateTitlePanels();
     Timer_AutoChangeFillColorTimer();
     if (!FIsAnimating)
@@ -317,7 +322,10 @@ void TForm_Main::FormKeyDown(int key, const QString& text)
 
     const QChar ch = text.isEmpty() ? QChar() : text.at(0);
     if (ch == QLatin1Char('1') || ch == QLatin1Char('9') || ch == QLatin1Char('8')) {
-        TogglePause(ch != QLatin1Char('1'));
+        const bool paused = TogglePause(ch != QLatin1Char('1'));
+        // The animation stays paused after the dialog, which re-applies the settings itself.
+        if (paused && ch == QLatin1Char('8') && FSettingsDialogOpener)
+            FSettingsDialogOpener(*this);
     } else if (key == Qt::Key_Escape) {
         Application::Terminate();
     } else if (!FScreenSaverStartup) {
@@ -325,14 +333,14 @@ void TForm_Main::FormKeyDown(int key, const QString& text)
     }
 }
 
-void TForm_Main::TogglePause(bool showStill)
+bool TForm_Main::TogglePause(bool showStill)
 {
     FIsAnimating = !FIsAnimating;
     if (FIsAnimating) {
         FScreenSaverStartup = false;
         Timer_Animation->start();
         Timer_AutoChangeFillColor->start();
-        return;
+        return false;
     }
     Timer_Animation->stop();
     Timer_AutoChangeFillColor->stop();
@@ -340,6 +348,17 @@ void TForm_Main::TogglePause(bool showStill)
     if (showStill)
         DrawStaticFrame();
     FScreenSaverStartup = true;
+    return true;
+}
+
+void TForm_Main::SetSettingsDialogOpener(SettingsDialogOpener opener)
+{
+    FSettingsDialogOpener = std::move(opener);
+}
+
+void TForm_Main::SetColorPicker(TColorPickerList* picker)
+{
+    FColorPicker = picker;
 }
 
 void TForm_Main::FormMouseMove(QPointF position)

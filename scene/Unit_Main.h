@@ -17,6 +17,17 @@ class QTimer;
 class TImageView;
 class TQtMediaPlayer;
 
+// The list the background colour cycling draws from: the settings dialog's
+// colour picker, which selects the drawn entry as it goes.
+class TColorPickerList
+{
+public:
+    virtual ~TColorPickerList() = default;
+    virtual int ColorCount() const = 0;
+    // Selects entry index and returns its colour.
+    virtual QRgb SelectColor(int index) = 0;
+};
+
 // The full-screen scene window: runs the frame loop, shows the frame with the
 // panels over it, and turns key and pointer input into pause, still picture,
 // settings and quit.
@@ -32,6 +43,17 @@ public:
 
     void ApplySettingsNow();
     void LocalizeDlg();
+
+    // The settings dialog sits above the scene window, so start-up tells the
+    // window how to open one: the "8" key calls this with the window as the
+    // dialog's owner, and it returns when the modal dialog has closed.
+    // Without it the key only pauses and shows the still picture.
+    using SettingsDialogOpener = std::function<void(TForm_Main& owner)>;
+    void SetSettingsDialogOpener(SettingsDialogOpener opener);
+
+    // The start-up settings dialog's colour picker, which the colour cycling
+    // draws from; without one it draws from the background colour list.
+    void SetColorPicker(TColorPickerList* picker);
 
     // Where the key guard reads the time; tests install a clock they control.
     using TickSource = std::function<quint32()>;
@@ -91,7 +113,9 @@ private:
     void PointerInput(); // buttons, clicks and the wheel
     void Image1MouseEnter();
     void Image1MouseLeave();
-    void TogglePause(bool showStill);
+    // Returns true when it paused.
+    bool TogglePause(bool showStill);
+    void ShowPanels();
 
     void setBackgroundFill(QRgb color);
     void layoutPanels();
@@ -117,6 +141,8 @@ private:
     bool FIsAnimating = false;
     quint32 FLastKeyTime = 0;
     TickSource FTickSource;
+    SettingsDialogOpener FSettingsDialogOpener;
+    TColorPickerList* FColorPicker = nullptr;
     bool FInMusicCheck = false;
 
     TSceneGeometry FGeometry;

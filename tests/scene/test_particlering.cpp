@@ -514,20 +514,23 @@ void TestParticleRing::animationOffKeepsTheRing()
     settings.Animation = true;
     const TSceneGeometry g = SceneGeometryFor(800, 600);
     TScene scene(g);
-    scene.Ring.InitParticles(g, scene.FAnimationDirection);
     for (int frame = 0; frame < 5; ++frame)
         scene.DrawAnimatedFrame(settings);
-    const std::vector<TEnergyRectangleAnimation> kept = scene.Ring.FRectAnimations;
+    const std::vector<TEnergyRectangleAnimation> kept = scene.Ring().FRectAnimations;
 
+    // Nine whole turns reverse the figure while the ring is off.
     settings.Animation = false;
-    scene.Turn.FMoveDirection = rdCounterClockWise;
+    settings.TaijiStep = FullTurn;
+    for (int turn = 0; turn < 9; ++turn)
+        scene.AdvanceTurn(settings);
+    QCOMPARE(scene.Turn().FMoveDirection, rdCounterClockWise);
     for (int frame = 0; frame < 10; ++frame)
         scene.DrawAnimatedFrame(settings);
-    QCOMPARE(scene.FAnimationDirection, rdClockWise);
+    QCOMPARE(scene.AnimationDirection(), rdClockWise);
     for (int i = 0; i < 405; ++i) {
-        QCOMPARE(scene.Ring.FRectAnimations[std::size_t(i)].Progress,
+        QCOMPARE(scene.Ring().FRectAnimations[std::size_t(i)].Progress,
                  kept[std::size_t(i)].Progress);
-        QCOMPARE(scene.Ring.FRectAnimations[std::size_t(i)].StartPoint.x,
+        QCOMPARE(scene.Ring().FRectAnimations[std::size_t(i)].StartPoint.x,
                  kept[std::size_t(i)].StartPoint.x);
     }
     // Only the figure: every pixel beyond its rim is transparent.
@@ -538,9 +541,9 @@ void TestParticleRing::animationOffKeepsTheRing()
 
     settings.Animation = true;
     scene.DrawAnimatedFrame(settings);
-    QCOMPARE(scene.FAnimationDirection, rdCounterClockWise);
+    QCOMPARE(scene.AnimationDirection(), rdCounterClockWise);
     for (int i = 0; i < 405; ++i) {
-        const TEnergyRectangleAnimation& p = scene.Ring.FRectAnimations[std::size_t(i)];
+        const TEnergyRectangleAnimation& p = scene.Ring().FRectAnimations[std::size_t(i)];
         QCOMPARE(p.Progress, float(double(kept[std::size_t(i)].Progress) + 0.02));
         // Outward now, from the mirror point.
         const double t = TParticleRing::PathFraction(p);
@@ -556,14 +559,13 @@ void TestParticleRing::stillPictureHasNoRing()
     settings.FillColor = 0xFF204060;
     const TSceneGeometry g = SceneGeometryFor(800, 600);
     TScene scene(g);
-    scene.Ring.InitParticles(g, scene.FAnimationDirection);
     for (int frame = 0; frame < 12; ++frame)
         scene.DrawAnimatedFrame(settings);
-    const std::vector<TEnergyRectangleAnimation> kept = scene.Ring.FRectAnimations;
+    const std::vector<TEnergyRectangleAnimation> kept = scene.Ring().FRectAnimations;
 
     scene.DrawStaticFrame(settings);
     for (int i = 0; i < 405; ++i)
-        QCOMPARE(scene.Ring.FRectAnimations[std::size_t(i)].Progress,
+        QCOMPARE(scene.Ring().FRectAnimations[std::size_t(i)].Progress,
                  kept[std::size_t(i)].Progress);
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x)
@@ -581,7 +583,6 @@ void TestParticleRing::frameShowsStreaksAroundFigure()
     settings.Animation = true;
     const TSceneGeometry g = SceneGeometryFor(1920, 1080);
     TScene scene(g);
-    scene.Ring.InitParticles(g, scene.FAnimationDirection);
     for (int frame = 0; frame < 5; ++frame) {
         scene.AdvanceTurn(settings);
         scene.DrawAnimatedFrame(settings);
@@ -601,7 +602,7 @@ void TestParticleRing::frameShowsStreaksAroundFigure()
     QSet<int> ringsSeen;
     int checked = 0;
     for (int i = 0; i < 405; ++i) {
-        const TEnergyRectangleAnimation& p = scene.Ring.FRectAnimations[std::size_t(i)];
+        const TEnergyRectangleAnimation& p = scene.Ring().FRectAnimations[std::size_t(i)];
         const double r = distanceFromCentre(p.CurrentPosition, g);
         if (!isDrawn(p, i) || !wellInside(p, frame) || r < g.FigureRadius + StreakReachAlong)
             continue;
@@ -629,7 +630,7 @@ void TestParticleRing::frameShowsStreaksAroundFigure()
         for (int x = 0; x < outside.width(); ++x)
             if (std::hypot(x + 0.5 - g.CenterX, y + 0.5 - g.CenterY) < g.FigureRadius + 1.5)
                 outside.setPixel(x, y, Transparent);
-    QCOMPARE(strayPixels(outside, scene.Ring), 0);
+    QCOMPARE(strayPixels(outside, scene.Ring()), 0);
 }
 
 void TestParticleRing::placedMatchesStepByStep_data()

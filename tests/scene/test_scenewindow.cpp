@@ -73,6 +73,7 @@ private Q_SLOTS:
     void keys_data();
     void keys();
     void pauseKeysToggleAndDrawStill();
+    void settingsKeyOpensDialog();
     void keyGuard_data();
     void keyGuard();
     void pointerMovement_data();
@@ -218,6 +219,36 @@ void TestSceneWindow::pauseKeysToggleAndDrawStill()
     f.key(Qt::Key_8, QStringLiteral("8"));
     QVERIFY(!f.form->isAnimating());
     QCOMPARE(corner(*f.form), 0xFF123456u);
+}
+
+// "8" pauses, shows the still picture and then opens the settings dialog
+// through start-up's opener, with the window as owner; pressed while paused
+// it resumes without opening anything.
+void TestSceneWindow::settingsKeyOpensDialog()
+{
+    TWindowFixture f;
+    AppSettings.FillColor = 0xFF123456;
+    int opened = 0;
+    f.form->SetSettingsDialogOpener([&](TForm_Main& owner) {
+        ++opened;
+        QCOMPARE(&owner, f.form.get());
+        QVERIFY(!owner.isAnimating());
+        QVERIFY(owner.screenSaverStartup());
+        QCOMPARE(corner(owner), 0xFF123456u); // the still picture is already drawn
+    });
+    f.key(Qt::Key_8, QStringLiteral("8"));
+    QCOMPARE(opened, 1);
+    QVERIFY(!f.form->isAnimating()); // still paused after the dialog
+
+    f.key(Qt::Key_8, QStringLiteral("8"));
+    QCOMPARE(opened, 1);
+    QVERIFY(f.form->isAnimating());
+
+    for (const char* other : {"1", "9"}) {
+        f.key(Qt::Key_1 + (other[0] - '1'), QString::fromLatin1(other));
+        f.key(Qt::Key_1 + (other[0] - '1'), QString::fromLatin1(other));
+    }
+    QCOMPARE(opened, 1);
 }
 
 void TestSceneWindow::keyGuard_data()
@@ -407,7 +438,7 @@ void TestSceneWindow::framesAdvanceOnTheTimer()
     QCOMPARE(f.form->fillColorTimer()->interval(), 3000);
     QCOMPARE(f.form->musicTimer()->interval(), 500);
     const uchar* pixels = f.form->scene().Buffer().constBits();
-    QTRY_VERIFY(f.form->scene().Turn.FTJSXRadians > 0.5);
+    QTRY_VERIFY(f.form->scene().Turn().FTJSXRadians > 0.5);
     // The same buffer is drawn into every frame.
     QCOMPARE(f.form->scene().Buffer().constBits(), pixels);
 }
@@ -420,7 +451,7 @@ void TestSceneWindow::applySettingsNow()
     QVERIFY(!f.form->imageTop()->isHidden());
     QVERIFY(!f.form->imageBottom()->isHidden());
     f.key(Qt::Key_1, QStringLiteral("1"));
-    const double angle = f.form->scene().Turn.FTJSXRadians;
+    const double angle = f.form->scene().Turn().FTJSXRadians;
 
     AppSettings.Duilian = false;
     AppSettings.Jingwen = false;
@@ -433,7 +464,7 @@ void TestSceneWindow::applySettingsNow()
     QVERIFY(f.form->imageBottom()->isHidden());
     QCOMPARE(f.form->backgroundFill(), 0xFF204060u);
     QCOMPARE(corner(*f.form), 0xFF204060u);
-    QCOMPARE(f.form->scene().Turn.FTJSXRadians, angle);
+    QCOMPARE(f.form->scene().Turn().FTJSXRadians, angle);
     QVERIFY(!f.form->isAnimating());
 
     AppSettings.Jingwen = true;

@@ -25,10 +25,11 @@ QImage drawFigure(int size, int r, double angle, const TStyleColors& c, bool upD
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    TTaijiFigure figure;
     if (upDown)
-        DrawTaijiUpDown(painter, size / 2, size / 2, r, angle, c.C2, c.C1, c.C4, c.C3);
+        figure.DrawTaijiUpDown(painter, size / 2, size / 2, r, angle, c.C2, c.C1, c.C4, c.C3);
     else
-        DrawTaiji(painter, size / 2, size / 2, r, angle, c.C1, c.C2, c.C3, c.C4);
+        figure.DrawTaiji(painter, size / 2, size / 2, r, angle, c.C1, c.C2, c.C3, c.C4);
     return image;
 }
 
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void animatedFrameUsesNewStyleAtOnce();
     void stillPictureStyleAndBackground();
     void colourCycling();
+    void colourCyclingSelectsInPicker();
     void colourListEntries();
 };
 
@@ -123,19 +125,20 @@ void TestTaijiFigure::upDownStillPicture()
 void TestTaijiFigure::upDownIsAQuarterTurn()
 {
     const TStyleColors c = StyleColors(0);
+    TTaijiFigure figure;
     QImage turned(300, 300, QImage::Format_ARGB32_Premultiplied);
     turned.fill(Qt::transparent);
     {
         QPainter painter(&turned);
         painter.setRenderHint(QPainter::Antialiasing);
-        DrawTaiji(painter, 150, 150, 100, 0.3 + 1.5707963267948966, c.C1, c.C2, c.C3, c.C4);
+        figure.DrawTaiji(painter, 150, 150, 100, 0.3 + 1.5707963267948966, c.C1, c.C2, c.C3, c.C4);
     }
     QImage upDown(300, 300, QImage::Format_ARGB32_Premultiplied);
     upDown.fill(Qt::transparent);
     {
         QPainter painter(&upDown);
         painter.setRenderHint(QPainter::Antialiasing);
-        DrawTaijiUpDown(painter, 150, 150, 100, 0.3, c.C1, c.C2, c.C3, c.C4);
+        figure.DrawTaijiUpDown(painter, 150, 150, 100, 0.3, c.C1, c.C2, c.C3, c.C4);
     }
     QCOMPARE(upDown, turned);
     QVERIFY(upDown != drawFigure(300, 100, 0.3, c));
@@ -258,11 +261,16 @@ void TestTaijiFigure::animatedFrameUsesNewStyleAtOnce()
     TAppSettings settings;
     settings.TaijiStep = 0.1;
     TScene scene(SceneGeometryFor(400, 400));
-    scene.Turn.FMoveDirection = rdCounterClockWise;
-    scene.Turn.FTJSXCircleCount = 8;
-    scene.Turn.FTJSXRadians = FullTurn - 0.05;
+    // Nine turns each way less the last frame of the ninth turn back.
+    settings.TaijiStep = FullTurn;
+    for (int turn = 0; turn < 17; ++turn)
+        scene.AdvanceTurn(settings);
+    QCOMPARE(scene.Turn().FMoveDirection, rdCounterClockWise);
+    QCOMPARE(scene.Turn().FAutoStyleIndex, 0);
+    settings.TaijiStep = FullTurn + 0.05;
     scene.AdvanceTurn(settings);
-    QCOMPARE(scene.Turn.FAutoStyleIndex, 1);
+    QCOMPARE(scene.Turn().FMoveDirection, rdClockWise);
+    QCOMPARE(scene.Turn().FAutoStyleIndex, 1);
     scene.DrawAnimatedFrame(settings);
     // Red and black, turned slightly clockwise from side by side: red above.
     QCOMPARE(scene.Buffer().pixel(200, 200 - 70), Red);
@@ -277,8 +285,15 @@ void TestTaijiFigure::stillPictureStyleAndBackground()
     settings.FillColor = 0xFF336699;
     settings.UpDown = false;
     TScene scene(SceneGeometryFor(400, 400));
-    scene.Turn.FAutoStyleIndex = 2;
-    scene.Turn.FTJSXRadians = 2.0; // the still picture ignores the rotation
+    // Two out-and-back cycles reach the cycling's style 2; the still picture
+    // ignores the rotation that follows.
+    TAppSettings turning;
+    turning.TaijiStep = FullTurn;
+    for (int turn = 0; turn < 36; ++turn)
+        scene.AdvanceTurn(turning);
+    turning.TaijiStep = 2.0;
+    scene.AdvanceTurn(turning);
+    QCOMPARE(scene.Turn().FAutoStyleIndex, 2);
 
     scene.DrawStaticFrame(settings);
     QCOMPARE(scene.Buffer().pixel(5, 5), 0xFF336699u);
@@ -326,6 +341,41 @@ void TestTaijiFigure::colourCycling()
     QKeyEvent nine(QEvent::KeyPress, Qt::Key_9, Qt::NoModifier, QStringLiteral("9"));
     QCoreApplication::sendEvent(&form, &nine);
     QCOMPARE(form.scene().Buffer().pixel(0, 0), 0xFF102030u);
+}
+
+// With the settings dialog's picker connected, the cycling draws from the
+// picker's entries, selecting the one it draws, and never the last.
+void TestTaijiFigure::colourCyclingSelectsInPicker()
+{
+    struct TRecordingPicker final : TColorPickerList
+    {
+        int ColorCount() const override { return int(Colors.size()); }
+        QRgb SelectColor(int index) override
+        {
+            Selected << index;
+            return Colors[std::size_t(index)];
+        }
+        std::vector<QRgb> Colors{0xFF010203, 0xFF040506, 0x00000000};
+        QList<int> Selected;
+    };
+    TTestEnvironment env;
+    TForm_Main form(nullptr, QSize(640, 480));
+    TRecordingPicker picker;
+    form.SetColorPicker(&picker);
+    AppSettings.AutoChangeFillColor = false;
+    QSet<int> drawn;
+    for (int i = 0; i < 200; ++i) {
+        form.Timer_AutoChangeFillColorTimer();
+        QCOMPARE(picker.Selected.size(), i + 1);
+        const int k = picker.Selected.back();
+        drawn.insert(k);
+        QCOMPARE(form.backgroundFill(), picker.Colors[std::size_t(k)]);
+    }
+    QCOMPARE(drawn, (QSet<int>{0, 1}));
+
+    AppSettings.AutoChangeFillColor = true;
+    form.Timer_AutoChangeFillColorTimer();
+    QCOMPARE(picker.Selected.size(), 200); // a fixed colour selects nothing
 }
 
 void TestTaijiFigure::colourListEntries()
