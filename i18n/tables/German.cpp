@@ -19,7 +19,7 @@ const LanguageTable GermanTable = {{
     {TxtTextContent, "Textinhalt:"},
     {TxtScrollDirection, "Laufrichtung:"},
     {TxtBackgroundMusicLabel, "Hintergrundmusik:"},
-    {TxtFixed, "Fixiert"},
+    {TxtFixed, "Beibehalten"},
     {TxtAnimation, "Animation"},
     {TxtShow, "Anzeigen"},
     {TxtLedDisplay, "LED-Anzeige"},

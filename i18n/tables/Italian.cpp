@@ -27,7 +27,7 @@ const LanguageTable ItalianTable = {{
     {TxtScripture, "Testi sacri"},
     {TxtUpDownFish, "Pesci su/giù"},
     {TxtBackgroundMusic, "Musica di sottofondo"},
-    {TxtTitleCaption, "Didascalia del titolo"},
+    {TxtTitleCaption, "Testo del titolo"},
     {TxtLanguage, "Lingua"},
     {TxtStyleBlackWhite, "Bianco e nero"},
     {TxtStyleRedBlack, "Rosso e nero"},

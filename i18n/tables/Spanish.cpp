@@ -27,7 +27,7 @@ const LanguageTable SpanishTable = {{
     {TxtScripture, "Escrituras"},
     {TxtUpDownFish, "Peces arriba/abajo"},
     {TxtBackgroundMusic, "Música de fondo"},
-    {TxtTitleCaption, "Rótulo del título"},
+    {TxtTitleCaption, "Texto del título"},
     {TxtLanguage, "Idioma"},
     {TxtStyleBlackWhite, "Blanco y negro"},
     {TxtStyleRedBlack, "Rojo y negro"},
