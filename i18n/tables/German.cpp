@@ -52,7 +52,7 @@ const LanguageTable GermanTable = {{
     {TxtAboutCaption, "Info"},
     {TxtAboutMakerLine, "Urheberrecht © The Swirlmond Project"},
     {TxtAboutDeveloper, "Entwickler: The Swirlmond Project"},
-    {TxtVersion, "Version: 2.0.0"},
+    {TxtVersion, "Version: %1"},
     {TxtMusicDialogTitle, "Hintergrundmusikdatei auswählen"},
     {TxtMusicDialogFilter, "Audiodateien (*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac)"
                            "|*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac|Alle Dateien (*.*)|*.*"},

@@ -52,7 +52,7 @@ const LanguageTable HindiTable = {{
     {TxtAboutCaption, "के बारे में"},
     {TxtAboutMakerLine, "कॉपीराइट © The Swirlmond Project"},
     {TxtAboutDeveloper, "डेवलपर: The Swirlmond Project"},
-    {TxtVersion, "संस्करण: 2.0.0"},
+    {TxtVersion, "संस्करण: %1"},
     {TxtMusicDialogTitle, "पृष्ठभूमि संगीत फ़ाइल चुनें"},
     {TxtMusicDialogFilter, "ऑडियो फ़ाइलें (*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac)"
                            "|*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac|सभी फ़ाइलें (*.*)|*.*"},

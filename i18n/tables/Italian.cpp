@@ -52,7 +52,7 @@ const LanguageTable ItalianTable = {{
     {TxtAboutCaption, "Informazioni"},
     {TxtAboutMakerLine, "Diritti d'autore © The Swirlmond Project"},
     {TxtAboutDeveloper, "Sviluppatore: The Swirlmond Project"},
-    {TxtVersion, "Versione: 2.0.0"},
+    {TxtVersion, "Versione: %1"},
     {TxtMusicDialogTitle, "Seleziona il file della musica di sottofondo"},
     {TxtMusicDialogFilter, "File audio (*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac)"
                            "|*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac|Tutti i file (*.*)|*.*"},

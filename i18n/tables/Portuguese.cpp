@@ -52,7 +52,7 @@ const LanguageTable PortugueseTable = {{
     {TxtAboutCaption, "Sobre"},
     {TxtAboutMakerLine, "Direitos autorais © The Swirlmond Project"},
     {TxtAboutDeveloper, "Desenvolvedor: The Swirlmond Project"},
-    {TxtVersion, "Versão: 2.0.0"},
+    {TxtVersion, "Versão: %1"},
     {TxtMusicDialogTitle, "Selecionar arquivo de música de fundo"},
     {TxtMusicDialogFilter, "Arquivos de áudio (*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac)"
                            "|*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac|Todos os arquivos (*.*)|*.*"},

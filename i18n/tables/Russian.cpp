@@ -52,7 +52,7 @@ const LanguageTable RussianTable = {{
     {TxtAboutCaption, "О программе"},
     {TxtAboutMakerLine, "Авторские права © The Swirlmond Project"},
     {TxtAboutDeveloper, "Разработчик: The Swirlmond Project"},
-    {TxtVersion, "Версия: 2.0.0"},
+    {TxtVersion, "Версия: %1"},
     {TxtMusicDialogTitle, "Выберите файл фоновой музыки"},
     {TxtMusicDialogFilter, "Аудиофайлы (*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac)"
                            "|*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac|Все файлы (*.*)|*.*"},

@@ -52,7 +52,7 @@ const LanguageTable SimplifiedChineseTable = {{
     {TxtAboutCaption, "关于"},
     {TxtAboutMakerLine, "版权所有 © The Swirlmond Project"},
     {TxtAboutDeveloper, "开发者：The Swirlmond Project"},
-    {TxtVersion, "版本：2.0.0"},
+    {TxtVersion, "版本：%1"},
     {TxtMusicDialogTitle, "选择背景音乐文件"},
     {TxtMusicDialogFilter, "音频文件 (*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac)"
                            "|*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac|所有文件 (*.*)|*.*"},

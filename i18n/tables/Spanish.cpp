@@ -52,7 +52,7 @@ const LanguageTable SpanishTable = {{
     {TxtAboutCaption, "Acerca de"},
     {TxtAboutMakerLine, "Derechos de autor © The Swirlmond Project"},
     {TxtAboutDeveloper, "Desarrollador: The Swirlmond Project"},
-    {TxtVersion, "Versión: 2.0.0"},
+    {TxtVersion, "Versión: %1"},
     {TxtMusicDialogTitle, "Seleccionar archivo de música de fondo"},
     {TxtMusicDialogFilter, "Archivos de audio (*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac)"
                            "|*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac|Todos los archivos (*.*)|*.*"},

@@ -52,7 +52,7 @@ const LanguageTable SwahiliTable = {{
     {TxtAboutCaption, "Kuhusu"},
     {TxtAboutMakerLine, "Hakimiliki © The Swirlmond Project"},
     {TxtAboutDeveloper, "Msanidi programu: The Swirlmond Project"},
-    {TxtVersion, "Toleo: 2.0.0"},
+    {TxtVersion, "Toleo: %1"},
     {TxtMusicDialogTitle, "Chagua faili ya muziki wa mandharinyuma"},
     {TxtMusicDialogFilter, "Faili za sauti (*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac)"
                            "|*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac|Faili zote (*.*)|*.*"},

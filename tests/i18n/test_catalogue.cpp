@@ -46,6 +46,14 @@ QString TableText(int language, TextId id)
     return QString::fromUtf8(LanguageTableOf(language)[static_cast<std::size_t>(id)].Text);
 }
 
+// What the catalogue should show for a table's entry when no address is
+// involved: the table's text, with the build's version in the version line.
+QString TableTextWithVersion(int language, TextId id)
+{
+    const QString text = TableText(language, id);
+    return id == TxtVersion ? text.arg(QStringLiteral(SWIRLMOND_EXPECTED_VERSION)) : text;
+}
+
 bool UsesFullWidthColon(int language)
 {
     return language == SimplifiedChinese || language == TraditionalChinese || language == Japanese;
@@ -102,8 +110,9 @@ private slots:
     void filterKeepsPatterns();
     void labelsEndWithColon_data() { AddRowPerLanguage(); }
     void labelsEndWithColon();
-    void versionKeepsNumber_data() { AddRowPerLanguage(); }
-    void versionKeepsNumber();
+    void versionFromBuild();
+    void versionLineNamesBuildVersion_data() { AddRowPerLanguage(); }
+    void versionLineNamesBuildVersion();
     void languageNamesAreDistinct_data() { AddRowPerLanguage(); }
     void languageNamesAreDistinct();
     void makerLines_data() { AddRowPerLanguage(); }
@@ -288,7 +297,6 @@ void TestCatalogue::englishTableAsGiven_data()
         {TxtLangSwahili, "Swahili"},
         {TxtAboutCaption, "About"},
         {TxtAboutDeveloper, "Developer: The Swirlmond Project"},
-        {TxtVersion, "Version: 2.0.0"},
         {TxtMusicDialogTitle, "Select background music file"},
         {TxtMusicDialogFilter, "Audio files (*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac)|"
                                "*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac|All files (*.*)|*.*"},
@@ -422,14 +430,36 @@ void TestCatalogue::labelsEndWithColon()
     }
 }
 
-void TestCatalogue::versionKeepsNumber()
+void TestCatalogue::versionFromBuild()
+{
+    const QString expected = QStringLiteral(SWIRLMOND_EXPECTED_VERSION);
+    static const QRegularExpression shape(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"));
+    QVERIFY2(shape.match(expected).hasMatch(), qPrintable(expected));
+    QCOMPARE(ProgramVersion(), expected);
+
+    SwitchLanguage(English);
+    QCOMPARE(CatalogueText(TxtVersion), QStringLiteral("Version: ") + expected);
+}
+
+void TestCatalogue::versionLineNamesBuildVersion()
 {
     QFETCH(int, language);
-    const QString version = TableText(language, TxtVersion);
+    const QString version = QStringLiteral(SWIRLMOND_EXPECTED_VERSION);
     const QString colon =
         UsesFullWidthColon(language) ? QStringLiteral("：") : QStringLiteral(": ");
-    QVERIFY2(version.endsWith(colon + QStringLiteral("2.0.0")), qPrintable(version));
-    QVERIFY(version.size() > colon.size() + 5);
+    // The tables leave the number to the build.
+    const QString held = TableText(language, TxtVersion);
+    QVERIFY2(held.endsWith(colon + QStringLiteral("%1")), qPrintable(held));
+    QCOMPARE(held.count(u'%'), 1);
+
+    const QString line = LanguageText(language, TxtVersion, WebsiteAddress());
+    QVERIFY2(line.endsWith(colon + version), qPrintable(line));
+    QVERIFY(line.size() > colon.size() + version.size());
+    QCOMPARE(line.count(version), 1);
+    QVERIFY2(!line.contains(u'%'), qPrintable(line));
+
+    SwitchLanguage(language);
+    QCOMPARE(CatalogueText(TxtVersion), line);
 }
 
 void TestCatalogue::languageNamesAreDistinct()
@@ -488,9 +518,9 @@ void TestCatalogue::websiteFormsOnlyWithAddress()
              QString::fromUtf8(lines.AboutMakerLine).arg(site));
     for (int id = 0; id < TextIdCount; ++id) {
         const auto entry = static_cast<TextId>(id);
-        QCOMPARE(LanguageText(language, entry, QString()), TableText(language, entry));
+        QCOMPARE(LanguageText(language, entry, QString()), TableTextWithVersion(language, entry));
         if (entry != TxtFooterLine && entry != TxtAboutMakerLine)
-            QCOMPARE(LanguageText(language, entry, site), TableText(language, entry));
+            QCOMPARE(LanguageText(language, entry, site), TableTextWithVersion(language, entry));
     }
 }
 
@@ -548,7 +578,7 @@ void TestCatalogue::switchInstallsTable()
     if (WebsiteAddress().isEmpty()) {
         for (int id = 0; id < TextIdCount; ++id) {
             const auto entry = static_cast<TextId>(id);
-            QCOMPARE(CatalogueText(entry), TableText(language, entry));
+            QCOMPARE(CatalogueText(entry), TableTextWithVersion(language, entry));
         }
     } else {
         QVERIFY(CatalogueText(TxtFooterLine).contains(WebsiteAddress()));
