@@ -5,7 +5,7 @@
 
 const LanguageTable ArabicTable = {{
     {TxtProductTitle, "سويرلموند سكرين سيفر"},
-    {TxtFooterLine, "جميع الحقوق محفوظة © The Swirlmond Project · تنزيل مجاني"},
+    {TxtFooterLine, "جميع الحقوق محفوظة © The Swirlmond Project · برنامج مجاني"},
     {TxtTitleFontDefault, "Segoe UI"},
     {TxtSettings, "الإعدادات"},
     {TxtOK, "موافق"},

@@ -2,7 +2,7 @@
 
 const LanguageTable EnglishTable = {{
     {TxtProductTitle, "Swirlmond ScreenSaver"},
-    {TxtFooterLine, "© The Swirlmond Project · All rights reserved · Free download"},
+    {TxtFooterLine, "© The Swirlmond Project · All rights reserved · Free to use"},
     {TxtTitleFontDefault, "Microsoft YaHei"},
     {TxtSettings, "Settings"},
     {TxtOK, "OK"},

@@ -4,7 +4,7 @@
 
 const LanguageTable FrenchTable = {{
     {TxtProductTitle, "Swirlmond ScreenSaver"},
-    {TxtFooterLine, "© The Swirlmond Project · Tous droits réservés · Téléchargement gratuit"},
+    {TxtFooterLine, "© The Swirlmond Project · Tous droits réservés · Logiciel gratuit"},
     {TxtTitleFontDefault, "Microsoft YaHei"},
     {TxtSettings, "Paramètres"},
     {TxtOK, "OK"},

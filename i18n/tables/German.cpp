@@ -2,7 +2,7 @@
 
 const LanguageTable GermanTable = {{
     {TxtProductTitle, "Swirlmond Bildschirmschoner"},
-    {TxtFooterLine, "© The Swirlmond Project · Alle Rechte vorbehalten · Kostenloser Download"},
+    {TxtFooterLine, "© The Swirlmond Project · Alle Rechte vorbehalten · Kostenlose Software"},
     {TxtTitleFontDefault, "Microsoft YaHei"},
     {TxtSettings, "Einstellungen"},
     {TxtOK, "OK"},

@@ -2,7 +2,7 @@
 
 const LanguageTable HindiTable = {{
     {TxtProductTitle, "स्वर्लमॉन्ड स्क्रीन सेवर"},
-    {TxtFooterLine, "© The Swirlmond Project · सर्वाधिकार सुरक्षित · निःशुल्क डाउनलोड"},
+    {TxtFooterLine, "© The Swirlmond Project · सर्वाधिकार सुरक्षित · निःशुल्क सॉफ़्टवेयर"},
     {TxtTitleFontDefault, "Nirmala UI"},
     {TxtSettings, "सेटिंग्स"},
     {TxtOK, "ठीक है"},

@@ -2,7 +2,7 @@
 
 const LanguageTable ItalianTable = {{
     {TxtProductTitle, "Swirlmond ScreenSaver"},
-    {TxtFooterLine, "© The Swirlmond Project · Tutti i diritti riservati · Download gratuito"},
+    {TxtFooterLine, "© The Swirlmond Project · Tutti i diritti riservati · Software gratuito"},
     {TxtTitleFontDefault, "Microsoft YaHei"},
     {TxtSettings, "Impostazioni"},
     {TxtOK, "OK"},

@@ -2,7 +2,7 @@
 
 const LanguageTable JapaneseTable = {{
     {TxtProductTitle, "Swirlmond 太極スクリーンセーバー"},
-    {TxtFooterLine, "© The Swirlmond Project · 無断転載を禁じます · 無料ダウンロード"},
+    {TxtFooterLine, "© The Swirlmond Project · 無断転載を禁じます · フリーソフト"},
     {TxtTitleFontDefault, "Yu Gothic"},
     {TxtSettings, "設定"},
     {TxtOK, "OK"},

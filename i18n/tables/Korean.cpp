@@ -2,7 +2,7 @@
 
 const LanguageTable KoreanTable = {{
     {TxtProductTitle, "스월몬드 스크린세이버"},
-    {TxtFooterLine, "© The Swirlmond Project · 모든 권리 보유 · 무료 다운로드"},
+    {TxtFooterLine, "© The Swirlmond Project · 모든 권리 보유 · 무료 소프트웨어"},
     {TxtTitleFontDefault, "Malgun Gothic"},
     {TxtSettings, "설정"},
     {TxtOK, "확인"},

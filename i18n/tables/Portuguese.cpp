@@ -2,7 +2,7 @@
 
 const LanguageTable PortugueseTable = {{
     {TxtProductTitle, "Swirlmond ScreenSaver"},
-    {TxtFooterLine, "© The Swirlmond Project · Todos os direitos reservados · Download gratuito"},
+    {TxtFooterLine, "© The Swirlmond Project · Todos os direitos reservados · Software gratuito"},
     {TxtTitleFontDefault, "Microsoft YaHei"},
     {TxtSettings, "Configurações"},
     {TxtOK, "OK"},

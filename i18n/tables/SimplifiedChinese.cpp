@@ -2,7 +2,7 @@
 
 const LanguageTable SimplifiedChineseTable = {{
     {TxtProductTitle, "Swirlmond太极屏保软件"},
-    {TxtFooterLine, "版权所有 © The Swirlmond Project · 免费下载"},
+    {TxtFooterLine, "版权所有 © The Swirlmond Project · 免费软件"},
     {TxtTitleFontDefault, "微软雅黑"},
     {TxtSettings, "设置"},
     {TxtOK, "确定"},

@@ -2,7 +2,7 @@
 
 const LanguageTable SpanishTable = {{
     {TxtProductTitle, "Swirlmond ScreenSaver"},
-    {TxtFooterLine, "© The Swirlmond Project · Todos los derechos reservados · Descarga gratuita"},
+    {TxtFooterLine, "© The Swirlmond Project · Todos los derechos reservados · Software gratuito"},
     {TxtTitleFontDefault, "Microsoft YaHei"},
     {TxtSettings, "Configuración"},
     {TxtOK, "Aceptar"},

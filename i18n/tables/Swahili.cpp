@@ -2,7 +2,7 @@
 
 const LanguageTable SwahiliTable = {{
     {TxtProductTitle, "KiokoaSkrini ya Swirlmond"},
-    {TxtFooterLine, "© The Swirlmond Project · Haki zote zimehifadhiwa · Pakua bila malipo"},
+    {TxtFooterLine, "© The Swirlmond Project · Haki zote zimehifadhiwa · Programu ya bure"},
     {TxtTitleFontDefault, "Microsoft YaHei"},
     {TxtSettings, "Mipangilio"},
     {TxtOK, "Sawa"},

@@ -2,7 +2,7 @@
 
 const LanguageTable TraditionalChineseTable = {{
     {TxtProductTitle, "Swirlmond 太極螢幕保護程式"},
-    {TxtFooterLine, "版權所有 © The Swirlmond Project · 免費下載"},
+    {TxtFooterLine, "版權所有 © The Swirlmond Project · 免費軟體"},
     {TxtTitleFontDefault, "微軟正黑體"},
     {TxtSettings, "設定"},
     {TxtOK, "確定"},

@@ -66,6 +66,38 @@ void AddRowPerLanguage()
         QTest::newRow(LanguageNames[language]) << language;
 }
 
+// True when the text stops on something that announces more to come: a
+// separator, a colon, a dash, an opening bracket or a blank.
+bool EndsDangling(const QString& text)
+{
+    if (text.isEmpty())
+        return true;
+    const QChar last = text.back();
+    if (last.isSpace())
+        return true;
+    switch (last.category()) {
+    case QChar::Punctuation_Dash:
+    case QChar::Punctuation_Open:
+    case QChar::Punctuation_InitialQuote:
+    case QChar::Punctuation_Connector:
+        return true;
+    default:
+        break;
+    }
+    static const QString introducers = QStringLiteral(":：·•|/,،、;");
+    return introducers.contains(last);
+}
+
+// The words with which a site-naming line leads up to its address, such as
+// "Free download" in "… · Free download: %1", without the separators.
+QString AddressLeadIn(const QString& websiteForm)
+{
+    QString before = websiteForm.left(websiteForm.indexOf(QStringLiteral("%1")));
+    while (!before.isEmpty() && EndsDangling(before))
+        before.chop(1);
+    return before.mid(before.lastIndexOf(u'·') + 1).trimmed();
+}
+
 QStringList CurrentTexts()
 {
     QStringList texts;
@@ -120,6 +152,8 @@ private slots:
     void websiteAddressFromBuild();
     void websiteFormsOnlyWithAddress_data() { AddRowPerLanguage(); }
     void websiteFormsOnlyWithAddress();
+    void makerLinesWithoutAddressEndCleanly_data();
+    void makerLinesWithoutAddressEndCleanly();
     void translatedEntriesDifferFromEnglish_data();
     void translatedEntriesDifferFromEnglish();
     void noTwoLanguagesShareATable();
@@ -522,6 +556,66 @@ void TestCatalogue::websiteFormsOnlyWithAddress()
         if (entry != TxtFooterLine && entry != TxtAboutMakerLine)
             QCOMPARE(LanguageText(language, entry, site), TableTextWithVersion(language, entry));
     }
+}
+
+void TestCatalogue::makerLinesWithoutAddressEndCleanly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("websiteForm");
+    QTest::addColumn<bool>("clean");
+    for (int language = 0; language < LanguageCount; ++language) {
+        const TWebsiteLines& forms = WebsiteLinesOf(language);
+        QTest::addRow("%s footer", LanguageNames[language])
+            << LanguageText(language, TxtFooterLine, QString())
+            << QString::fromUtf8(forms.FooterLine) << true;
+        QTest::addRow("%s maker line", LanguageNames[language])
+            << LanguageText(language, TxtAboutMakerLine, QString())
+            << QString::fromUtf8(forms.AboutMakerLine) << true;
+    }
+    // Wordings the check must refuse.
+    const QString footerForm =
+        QStringLiteral("© The Swirlmond Project · All rights reserved · Free download: %1");
+    QTest::newRow("download offered without an address")
+        << QStringLiteral("© The Swirlmond Project · All rights reserved · Free download")
+        << footerForm << false;
+    QTest::newRow("separator left at the end")
+        << QStringLiteral("© The Swirlmond Project · All rights reserved ·") << footerForm << false;
+    QTest::newRow("colon left at the end")
+        << QStringLiteral("© The Swirlmond Project · Free to use:") << footerForm << false;
+    QTest::newRow("empty part between separators")
+        << QStringLiteral("© The Swirlmond Project ·  · Free to use") << footerForm << false;
+    QTest::newRow("dash left at the end")
+        << QStringLiteral("Copyright © The Swirlmond Project —")
+        << QStringLiteral("Copyright © The Swirlmond Project — %1") << false;
+    QTest::newRow("full-width colon left at the end")
+        << QStringLiteral("版权所有 © The Swirlmond Project · 免费下载：")
+        << QStringLiteral("版权所有 © The Swirlmond Project · 免费下载：%1") << false;
+}
+
+void TestCatalogue::makerLinesWithoutAddressEndCleanly()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, websiteForm);
+    QFETCH(bool, clean);
+    QString fault;
+    if (EndsDangling(text))
+        fault = QStringLiteral("ends on a separator");
+    for (const QString& part : text.split(u'·')) {
+        if (part.trimmed().isEmpty())
+            fault = QStringLiteral("has an empty part");
+    }
+    // Whatever leads up to the address in the site-naming form (an offer to
+    // download, say) has nothing to point at without one, unless it is the
+    // maker's notice itself.
+    const QString leadIn = AddressLeadIn(websiteForm);
+    QVERIFY(!leadIn.isEmpty());
+    if (!leadIn.contains(Maker) && text.contains(leadIn))
+        fault = QStringLiteral("still offers \"%1\"").arg(leadIn);
+
+    if (clean)
+        QVERIFY2(fault.isEmpty(), qPrintable(text + QStringLiteral(": ") + fault));
+    else
+        QVERIFY2(!fault.isEmpty(), qPrintable(text));
 }
 
 void TestCatalogue::translatedEntriesDifferFromEnglish_data()
