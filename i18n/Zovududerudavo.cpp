@@ -8,6 +8,12 @@
 #define SWIRLMOND_WEBSITE ""
 #endif
 
+// The project's version comes from the build, so the About box and the
+// program's own version cannot drift apart.
+#ifndef SWIRLMOND_VERSION
+#error "SWIRLMOND_VERSION must be defined by the build (the project's version)"
+#endif
+
 namespace {
 
 struct TLanguage
@@ -77,6 +83,11 @@ QString WebsiteAddress()
     return QString::fromUtf8(SWIRLMOND_WEBSITE).trimmed();
 }
 
+QString ProgramVersion()
+{
+    return QStringLiteral(SWIRLMOND_VERSION);
+}
+
 QString LanguageText(int languageIndex, TextId id, const QString& website)
 {
     const TLanguage& language = LanguageAt(languageIndex);
@@ -87,8 +98,10 @@ QString LanguageText(int languageIndex, TextId id, const QString& website)
             return QString::fromUtf8(language.WebsiteLines->AboutMakerLine).arg(website);
     }
     for (const TTextPair& pair : *language.Table) {
-        if (pair.Id == id)
-            return QString::fromUtf8(pair.Text);
+        if (pair.Id != id)
+            continue;
+        const QString text = QString::fromUtf8(pair.Text);
+        return id == TxtVersion ? text.arg(ProgramVersion()) : text;
     }
     return {};
 }

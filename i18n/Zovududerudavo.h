@@ -99,8 +99,13 @@ const TWebsiteLines& WebsiteLinesOf(int languageIndex);
 // The maker's web address set at build time; empty when none was given.
 QString WebsiteAddress();
 
+// The program's version, the one the build system gives the whole project.
+// The tables' version lines hold "%1" where it goes.
+QString ProgramVersion();
+
 // The text SwitchLanguage installs for the entry with the given web address:
-// the table's text, or the site-naming line when website is not empty.
+// the table's text, or the site-naming line when website is not empty; the
+// version line with ProgramVersion() filled in.
 QString LanguageText(int languageIndex, TextId id, const QString& website);
 
 // Makes the table of that language current; an index out of range means English.

@@ -9,6 +9,8 @@ packages=(
     qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
     libbenchmark-dev
     fonts-dejavu-core
+    # With DejaVu (Latin, Cyrillic, Arabic): Chinese, Japanese, Korean; Devanagari
+    fonts-wqy-microhei fonts-lohit-deva
     xvfb xauth xdotool imagemagick x11-utils
     pulseaudio
 )

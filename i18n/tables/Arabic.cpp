@@ -5,7 +5,7 @@
 
 const LanguageTable ArabicTable = {{
     {TxtProductTitle, "سويرلموند سكرين سيفر"},
-    {TxtFooterLine, "جميع الحقوق محفوظة © The Swirlmond Project · تنزيل مجاني"},
+    {TxtFooterLine, "جميع الحقوق محفوظة © The Swirlmond Project · برنامج مجاني"},
     {TxtTitleFontDefault, "Segoe UI"},
     {TxtSettings, "الإعدادات"},
     {TxtOK, "موافق"},
@@ -55,7 +55,7 @@ const LanguageTable ArabicTable = {{
     {TxtAboutCaption, "حول"},
     {TxtAboutMakerLine, "حقوق النشر © The Swirlmond Project"},
     {TxtAboutDeveloper, "المطور: The Swirlmond Project"},
-    {TxtVersion, "الإصدار: 2.0.0"},
+    {TxtVersion, "الإصدار: %1"},
     {TxtMusicDialogTitle, "اختر ملف موسيقى الخلفية"},
     {TxtMusicDialogFilter, "ملفات الصوت (*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac)"
                            "|*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac|جميع الملفات (*.*)|*.*"},

@@ -2,7 +2,7 @@
 
 const LanguageTable EnglishTable = {{
     {TxtProductTitle, "Swirlmond ScreenSaver"},
-    {TxtFooterLine, "© The Swirlmond Project · All rights reserved · Free download"},
+    {TxtFooterLine, "© The Swirlmond Project · All rights reserved · Free to use"},
     {TxtTitleFontDefault, "Microsoft YaHei"},
     {TxtSettings, "Settings"},
     {TxtOK, "OK"},
@@ -52,7 +52,7 @@ const LanguageTable EnglishTable = {{
     {TxtAboutCaption, "About"},
     {TxtAboutMakerLine, "Copyright © The Swirlmond Project"},
     {TxtAboutDeveloper, "Developer: The Swirlmond Project"},
-    {TxtVersion, "Version: 2.0.0"},
+    {TxtVersion, "Version: %1"},
     {TxtMusicDialogTitle, "Select background music file"},
     {TxtMusicDialogFilter, "Audio files (*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac)"
                            "|*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac|All files (*.*)|*.*"},

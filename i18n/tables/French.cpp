@@ -4,7 +4,7 @@
 
 const LanguageTable FrenchTable = {{
     {TxtProductTitle, "Swirlmond ScreenSaver"},
-    {TxtFooterLine, "© The Swirlmond Project · Tous droits réservés · Téléchargement gratuit"},
+    {TxtFooterLine, "© The Swirlmond Project · Tous droits réservés · Logiciel gratuit"},
     {TxtTitleFontDefault, "Microsoft YaHei"},
     {TxtSettings, "Paramètres"},
     {TxtOK, "OK"},
@@ -54,7 +54,7 @@ const LanguageTable FrenchTable = {{
     {TxtAboutCaption, "À propos"},
     {TxtAboutMakerLine, "Droits d'auteur © The Swirlmond Project"},
     {TxtAboutDeveloper, "Développeur\u00A0: The Swirlmond Project"},
-    {TxtVersion, "Version\u00A0: 2.0.0"},
+    {TxtVersion, "Version\u00A0: %1"},
     {TxtMusicDialogTitle, "Choisir le fichier de musique de fond"},
     {TxtMusicDialogFilter, "Fichiers audio (*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac)"
                            "|*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac|Tous les fichiers (*.*)|*.*"},

@@ -2,7 +2,7 @@
 
 const LanguageTable GermanTable = {{
     {TxtProductTitle, "Swirlmond Bildschirmschoner"},
-    {TxtFooterLine, "© The Swirlmond Project · Alle Rechte vorbehalten · Kostenloser Download"},
+    {TxtFooterLine, "© The Swirlmond Project · Alle Rechte vorbehalten · Kostenlose Software"},
     {TxtTitleFontDefault, "Microsoft YaHei"},
     {TxtSettings, "Einstellungen"},
     {TxtOK, "OK"},
@@ -19,7 +19,7 @@ const LanguageTable GermanTable = {{
     {TxtTextContent, "Textinhalt:"},
     {TxtScrollDirection, "Laufrichtung:"},
     {TxtBackgroundMusicLabel, "Hintergrundmusik:"},
-    {TxtFixed, "Fixiert"},
+    {TxtFixed, "Beibehalten"},
     {TxtAnimation, "Animation"},
     {TxtShow, "Anzeigen"},
     {TxtLedDisplay, "LED-Anzeige"},
@@ -52,7 +52,7 @@ const LanguageTable GermanTable = {{
     {TxtAboutCaption, "Info"},
     {TxtAboutMakerLine, "Urheberrecht © The Swirlmond Project"},
     {TxtAboutDeveloper, "Entwickler: The Swirlmond Project"},
-    {TxtVersion, "Version: 2.0.0"},
+    {TxtVersion, "Version: %1"},
     {TxtMusicDialogTitle, "Hintergrundmusikdatei auswählen"},
     {TxtMusicDialogFilter, "Audiodateien (*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac)"
                            "|*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac|Alle Dateien (*.*)|*.*"},

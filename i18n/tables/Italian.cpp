@@ -2,7 +2,7 @@
 
 const LanguageTable ItalianTable = {{
     {TxtProductTitle, "Swirlmond ScreenSaver"},
-    {TxtFooterLine, "© The Swirlmond Project · Tutti i diritti riservati · Download gratuito"},
+    {TxtFooterLine, "© The Swirlmond Project · Tutti i diritti riservati · Software gratuito"},
     {TxtTitleFontDefault, "Microsoft YaHei"},
     {TxtSettings, "Impostazioni"},
     {TxtOK, "OK"},
@@ -27,7 +27,7 @@ const LanguageTable ItalianTable = {{
     {TxtScripture, "Testi sacri"},
     {TxtUpDownFish, "Pesci su/giù"},
     {TxtBackgroundMusic, "Musica di sottofondo"},
-    {TxtTitleCaption, "Didascalia del titolo"},
+    {TxtTitleCaption, "Testo del titolo"},
     {TxtLanguage, "Lingua"},
     {TxtStyleBlackWhite, "Bianco e nero"},
     {TxtStyleRedBlack, "Rosso e nero"},
@@ -52,7 +52,7 @@ const LanguageTable ItalianTable = {{
     {TxtAboutCaption, "Informazioni"},
     {TxtAboutMakerLine, "Diritti d'autore © The Swirlmond Project"},
     {TxtAboutDeveloper, "Sviluppatore: The Swirlmond Project"},
-    {TxtVersion, "Versione: 2.0.0"},
+    {TxtVersion, "Versione: %1"},
     {TxtMusicDialogTitle, "Seleziona il file della musica di sottofondo"},
     {TxtMusicDialogFilter, "File audio (*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac)"
                            "|*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac|Tutti i file (*.*)|*.*"},

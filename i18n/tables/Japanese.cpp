@@ -2,7 +2,7 @@
 
 const LanguageTable JapaneseTable = {{
     {TxtProductTitle, "Swirlmond 太極スクリーンセーバー"},
-    {TxtFooterLine, "© The Swirlmond Project · 無断転載を禁じます · 無料ダウンロード"},
+    {TxtFooterLine, "© The Swirlmond Project · 無断転載を禁じます · フリーソフト"},
     {TxtTitleFontDefault, "Yu Gothic"},
     {TxtSettings, "設定"},
     {TxtOK, "OK"},
@@ -52,7 +52,7 @@ const LanguageTable JapaneseTable = {{
     {TxtAboutCaption, "バージョン情報"},
     {TxtAboutMakerLine, "著作権者：The Swirlmond Project"},
     {TxtAboutDeveloper, "開発者：The Swirlmond Project"},
-    {TxtVersion, "バージョン：2.0.0"},
+    {TxtVersion, "バージョン：%1"},
     {TxtMusicDialogTitle, "BGM ファイルを選択"},
     {TxtMusicDialogFilter, "オーディオ ファイル (*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac)"
                            "|*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac|すべてのファイル (*.*)|*.*"},

@@ -2,7 +2,7 @@
 
 const LanguageTable KoreanTable = {{
     {TxtProductTitle, "스월몬드 스크린세이버"},
-    {TxtFooterLine, "© The Swirlmond Project · 모든 권리 보유 · 무료 다운로드"},
+    {TxtFooterLine, "© The Swirlmond Project · 모든 권리 보유 · 무료 소프트웨어"},
     {TxtTitleFontDefault, "Malgun Gothic"},
     {TxtSettings, "설정"},
     {TxtOK, "확인"},
@@ -52,7 +52,7 @@ const LanguageTable KoreanTable = {{
     {TxtAboutCaption, "정보"},
     {TxtAboutMakerLine, "저작권 © The Swirlmond Project"},
     {TxtAboutDeveloper, "개발자: The Swirlmond Project"},
-    {TxtVersion, "버전: 2.0.0"},
+    {TxtVersion, "버전: %1"},
     {TxtMusicDialogTitle, "배경 음악 파일 선택"},
     {TxtMusicDialogFilter, "오디오 파일 (*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac)"
                            "|*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac|모든 파일 (*.*)|*.*"},

@@ -2,7 +2,7 @@
 
 const LanguageTable PortugueseTable = {{
     {TxtProductTitle, "Swirlmond ScreenSaver"},
-    {TxtFooterLine, "© The Swirlmond Project · Todos os direitos reservados · Download gratuito"},
+    {TxtFooterLine, "© The Swirlmond Project · Todos os direitos reservados · Software gratuito"},
     {TxtTitleFontDefault, "Microsoft YaHei"},
     {TxtSettings, "Configurações"},
     {TxtOK, "OK"},
@@ -19,7 +19,7 @@ const LanguageTable PortugueseTable = {{
     {TxtTextContent, "Conteúdo do texto:"},
     {TxtScrollDirection, "Direção da rolagem:"},
     {TxtBackgroundMusicLabel, "Música de fundo:"},
-    {TxtFixed, "Fixo"},
+    {TxtFixed, "Fixar"},
     {TxtAnimation, "Animação"},
     {TxtShow, "Mostrar"},
     {TxtLedDisplay, "Painel de LED"},
@@ -27,7 +27,7 @@ const LanguageTable PortugueseTable = {{
     {TxtScripture, "Escrituras"},
     {TxtUpDownFish, "Peixes em cima/embaixo"},
     {TxtBackgroundMusic, "Música de fundo"},
-    {TxtTitleCaption, "Legenda do título"},
+    {TxtTitleCaption, "Texto do título"},
     {TxtLanguage, "Idioma"},
     {TxtStyleBlackWhite, "Preto e branco"},
     {TxtStyleRedBlack, "Vermelho e preto"},
@@ -52,7 +52,7 @@ const LanguageTable PortugueseTable = {{
     {TxtAboutCaption, "Sobre"},
     {TxtAboutMakerLine, "Direitos autorais © The Swirlmond Project"},
     {TxtAboutDeveloper, "Desenvolvedor: The Swirlmond Project"},
-    {TxtVersion, "Versão: 2.0.0"},
+    {TxtVersion, "Versão: %1"},
     {TxtMusicDialogTitle, "Selecionar arquivo de música de fundo"},
     {TxtMusicDialogFilter, "Arquivos de áudio (*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac)"
                            "|*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac|Todos os arquivos (*.*)|*.*"},

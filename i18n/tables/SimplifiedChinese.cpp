@@ -2,7 +2,7 @@
 
 const LanguageTable SimplifiedChineseTable = {{
     {TxtProductTitle, "Swirlmond太极屏保软件"},
-    {TxtFooterLine, "版权所有 © The Swirlmond Project · 免费下载"},
+    {TxtFooterLine, "版权所有 © The Swirlmond Project · 免费软件"},
     {TxtTitleFontDefault, "微软雅黑"},
     {TxtSettings, "设置"},
     {TxtOK, "确定"},
@@ -52,7 +52,7 @@ const LanguageTable SimplifiedChineseTable = {{
     {TxtAboutCaption, "关于"},
     {TxtAboutMakerLine, "版权所有 © The Swirlmond Project"},
     {TxtAboutDeveloper, "开发者：The Swirlmond Project"},
-    {TxtVersion, "版本：2.0.0"},
+    {TxtVersion, "版本：%1"},
     {TxtMusicDialogTitle, "选择背景音乐文件"},
     {TxtMusicDialogFilter, "音频文件 (*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac)"
                            "|*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac|所有文件 (*.*)|*.*"},

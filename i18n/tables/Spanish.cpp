@@ -2,7 +2,7 @@
 
 const LanguageTable SpanishTable = {{
     {TxtProductTitle, "Swirlmond ScreenSaver"},
-    {TxtFooterLine, "© The Swirlmond Project · Todos los derechos reservados · Descarga gratuita"},
+    {TxtFooterLine, "© The Swirlmond Project · Todos los derechos reservados · Software gratuito"},
     {TxtTitleFontDefault, "Microsoft YaHei"},
     {TxtSettings, "Configuración"},
     {TxtOK, "Aceptar"},
@@ -27,7 +27,7 @@ const LanguageTable SpanishTable = {{
     {TxtScripture, "Escrituras"},
     {TxtUpDownFish, "Peces arriba/abajo"},
     {TxtBackgroundMusic, "Música de fondo"},
-    {TxtTitleCaption, "Rótulo del título"},
+    {TxtTitleCaption, "Texto del título"},
     {TxtLanguage, "Idioma"},
     {TxtStyleBlackWhite, "Blanco y negro"},
     {TxtStyleRedBlack, "Rojo y negro"},
@@ -52,7 +52,7 @@ const LanguageTable SpanishTable = {{
     {TxtAboutCaption, "Acerca de"},
     {TxtAboutMakerLine, "Derechos de autor © The Swirlmond Project"},
     {TxtAboutDeveloper, "Desarrollador: The Swirlmond Project"},
-    {TxtVersion, "Versión: 2.0.0"},
+    {TxtVersion, "Versión: %1"},
     {TxtMusicDialogTitle, "Seleccionar archivo de música de fondo"},
     {TxtMusicDialogFilter, "Archivos de audio (*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac)"
                            "|*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac|Todos los archivos (*.*)|*.*"},

@@ -2,7 +2,7 @@
 
 const LanguageTable TraditionalChineseTable = {{
     {TxtProductTitle, "Swirlmond 太極螢幕保護程式"},
-    {TxtFooterLine, "版權所有 © The Swirlmond Project · 免費下載"},
+    {TxtFooterLine, "版權所有 © The Swirlmond Project · 免費軟體"},
     {TxtTitleFontDefault, "微軟正黑體"},
     {TxtSettings, "設定"},
     {TxtOK, "確定"},
@@ -52,7 +52,7 @@ const LanguageTable TraditionalChineseTable = {{
     {TxtAboutCaption, "關於"},
     {TxtAboutMakerLine, "版權所有 © The Swirlmond Project"},
     {TxtAboutDeveloper, "開發者：The Swirlmond Project"},
-    {TxtVersion, "版本：2.0.0"},
+    {TxtVersion, "版本：%1"},
     {TxtMusicDialogTitle, "選擇背景音樂檔案"},
     {TxtMusicDialogFilter, "音訊檔案 (*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac)"
                            "|*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac|所有檔案 (*.*)|*.*"},

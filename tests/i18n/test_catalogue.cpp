@@ -46,6 +46,14 @@ QString TableText(int language, TextId id)
     return QString::fromUtf8(LanguageTableOf(language)[static_cast<std::size_t>(id)].Text);
 }
 
+// What the catalogue should show for a table's entry when no address is
+// involved: the table's text, with the build's version in the version line.
+QString TableTextWithVersion(int language, TextId id)
+{
+    const QString text = TableText(language, id);
+    return id == TxtVersion ? text.arg(QStringLiteral(SWIRLMOND_EXPECTED_VERSION)) : text;
+}
+
 bool UsesFullWidthColon(int language)
 {
     return language == SimplifiedChinese || language == TraditionalChinese || language == Japanese;
@@ -56,6 +64,38 @@ void AddRowPerLanguage()
     QTest::addColumn<int>("language");
     for (int language = 0; language < LanguageCount; ++language)
         QTest::newRow(LanguageNames[language]) << language;
+}
+
+// True when the text stops on something that announces more to come: a
+// separator, a colon, a dash, an opening bracket or a blank.
+bool EndsDangling(const QString& text)
+{
+    if (text.isEmpty())
+        return true;
+    const QChar last = text.back();
+    if (last.isSpace())
+        return true;
+    switch (last.category()) {
+    case QChar::Punctuation_Dash:
+    case QChar::Punctuation_Open:
+    case QChar::Punctuation_InitialQuote:
+    case QChar::Punctuation_Connector:
+        return true;
+    default:
+        break;
+    }
+    static const QString introducers = QStringLiteral(":：·•|/,،、;");
+    return introducers.contains(last);
+}
+
+// The words with which a site-naming line leads up to its address, such as
+// "Free download" in "… · Free download: %1", without the separators.
+QString AddressLeadIn(const QString& websiteForm)
+{
+    QString before = websiteForm.left(websiteForm.indexOf(QStringLiteral("%1")));
+    while (!before.isEmpty() && EndsDangling(before))
+        before.chop(1);
+    return before.mid(before.lastIndexOf(u'·') + 1).trimmed();
 }
 
 QStringList CurrentTexts()
@@ -102,8 +142,9 @@ private slots:
     void filterKeepsPatterns();
     void labelsEndWithColon_data() { AddRowPerLanguage(); }
     void labelsEndWithColon();
-    void versionKeepsNumber_data() { AddRowPerLanguage(); }
-    void versionKeepsNumber();
+    void versionFromBuild();
+    void versionLineNamesBuildVersion_data() { AddRowPerLanguage(); }
+    void versionLineNamesBuildVersion();
     void languageNamesAreDistinct_data() { AddRowPerLanguage(); }
     void languageNamesAreDistinct();
     void makerLines_data() { AddRowPerLanguage(); }
@@ -111,6 +152,8 @@ private slots:
     void websiteAddressFromBuild();
     void websiteFormsOnlyWithAddress_data() { AddRowPerLanguage(); }
     void websiteFormsOnlyWithAddress();
+    void makerLinesWithoutAddressEndCleanly_data();
+    void makerLinesWithoutAddressEndCleanly();
     void translatedEntriesDifferFromEnglish_data();
     void translatedEntriesDifferFromEnglish();
     void noTwoLanguagesShareATable();
@@ -288,7 +331,6 @@ void TestCatalogue::englishTableAsGiven_data()
         {TxtLangSwahili, "Swahili"},
         {TxtAboutCaption, "About"},
         {TxtAboutDeveloper, "Developer: The Swirlmond Project"},
-        {TxtVersion, "Version: 2.0.0"},
         {TxtMusicDialogTitle, "Select background music file"},
         {TxtMusicDialogFilter, "Audio files (*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac)|"
                                "*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac|All files (*.*)|*.*"},
@@ -422,14 +464,36 @@ void TestCatalogue::labelsEndWithColon()
     }
 }
 
-void TestCatalogue::versionKeepsNumber()
+void TestCatalogue::versionFromBuild()
+{
+    const QString expected = QStringLiteral(SWIRLMOND_EXPECTED_VERSION);
+    static const QRegularExpression shape(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"));
+    QVERIFY2(shape.match(expected).hasMatch(), qPrintable(expected));
+    QCOMPARE(ProgramVersion(), expected);
+
+    SwitchLanguage(English);
+    QCOMPARE(CatalogueText(TxtVersion), QStringLiteral("Version: ") + expected);
+}
+
+void TestCatalogue::versionLineNamesBuildVersion()
 {
     QFETCH(int, language);
-    const QString version = TableText(language, TxtVersion);
+    const QString version = QStringLiteral(SWIRLMOND_EXPECTED_VERSION);
     const QString colon =
         UsesFullWidthColon(language) ? QStringLiteral("：") : QStringLiteral(": ");
-    QVERIFY2(version.endsWith(colon + QStringLiteral("2.0.0")), qPrintable(version));
-    QVERIFY(version.size() > colon.size() + 5);
+    // The tables leave the number to the build.
+    const QString held = TableText(language, TxtVersion);
+    QVERIFY2(held.endsWith(colon + QStringLiteral("%1")), qPrintable(held));
+    QCOMPARE(held.count(u'%'), 1);
+
+    const QString line = LanguageText(language, TxtVersion, WebsiteAddress());
+    QVERIFY2(line.endsWith(colon + version), qPrintable(line));
+    QVERIFY(line.size() > colon.size() + version.size());
+    QCOMPARE(line.count(version), 1);
+    QVERIFY2(!line.contains(u'%'), qPrintable(line));
+
+    SwitchLanguage(language);
+    QCOMPARE(CatalogueText(TxtVersion), line);
 }
 
 void TestCatalogue::languageNamesAreDistinct()
@@ -488,10 +552,70 @@ void TestCatalogue::websiteFormsOnlyWithAddress()
              QString::fromUtf8(lines.AboutMakerLine).arg(site));
     for (int id = 0; id < TextIdCount; ++id) {
         const auto entry = static_cast<TextId>(id);
-        QCOMPARE(LanguageText(language, entry, QString()), TableText(language, entry));
+        QCOMPARE(LanguageText(language, entry, QString()), TableTextWithVersion(language, entry));
         if (entry != TxtFooterLine && entry != TxtAboutMakerLine)
-            QCOMPARE(LanguageText(language, entry, site), TableText(language, entry));
+            QCOMPARE(LanguageText(language, entry, site), TableTextWithVersion(language, entry));
     }
+}
+
+void TestCatalogue::makerLinesWithoutAddressEndCleanly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("websiteForm");
+    QTest::addColumn<bool>("clean");
+    for (int language = 0; language < LanguageCount; ++language) {
+        const TWebsiteLines& forms = WebsiteLinesOf(language);
+        QTest::addRow("%s footer", LanguageNames[language])
+            << LanguageText(language, TxtFooterLine, QString())
+            << QString::fromUtf8(forms.FooterLine) << true;
+        QTest::addRow("%s maker line", LanguageNames[language])
+            << LanguageText(language, TxtAboutMakerLine, QString())
+            << QString::fromUtf8(forms.AboutMakerLine) << true;
+    }
+    // Wordings the check must refuse.
+    const QString footerForm =
+        QStringLiteral("© The Swirlmond Project · All rights reserved · Free download: %1");
+    QTest::newRow("download offered without an address")
+        << QStringLiteral("© The Swirlmond Project · All rights reserved · Free download")
+        << footerForm << false;
+    QTest::newRow("separator left at the end")
+        << QStringLiteral("© The Swirlmond Project · All rights reserved ·") << footerForm << false;
+    QTest::newRow("colon left at the end")
+        << QStringLiteral("© The Swirlmond Project · Free to use:") << footerForm << false;
+    QTest::newRow("empty part between separators")
+        << QStringLiteral("© The Swirlmond Project ·  · Free to use") << footerForm << false;
+    QTest::newRow("dash left at the end")
+        << QStringLiteral("Copyright © The Swirlmond Project —")
+        << QStringLiteral("Copyright © The Swirlmond Project — %1") << false;
+    QTest::newRow("full-width colon left at the end")
+        << QStringLiteral("版权所有 © The Swirlmond Project · 免费下载：")
+        << QStringLiteral("版权所有 © The Swirlmond Project · 免费下载：%1") << false;
+}
+
+void TestCatalogue::makerLinesWithoutAddressEndCleanly()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, websiteForm);
+    QFETCH(bool, clean);
+    QString fault;
+    if (EndsDangling(text))
+        fault = QStringLiteral("ends on a separator");
+    for (const QString& part : text.split(u'·')) {
+        if (part.trimmed().isEmpty())
+            fault = QStringLiteral("has an empty part");
+    }
+    // Whatever leads up to the address in the site-naming form (an offer to
+    // download, say) has nothing to point at without one, unless it is the
+    // maker's notice itself.
+    const QString leadIn = AddressLeadIn(websiteForm);
+    QVERIFY(!leadIn.isEmpty());
+    if (!leadIn.contains(Maker) && text.contains(leadIn))
+        fault = QStringLiteral("still offers \"%1\"").arg(leadIn);
+
+    if (clean)
+        QVERIFY2(fault.isEmpty(), qPrintable(text + QStringLiteral(": ") + fault));
+    else
+        QVERIFY2(!fault.isEmpty(), qPrintable(text));
 }
 
 void TestCatalogue::translatedEntriesDifferFromEnglish_data()
@@ -548,7 +672,7 @@ void TestCatalogue::switchInstallsTable()
     if (WebsiteAddress().isEmpty()) {
         for (int id = 0; id < TextIdCount; ++id) {
             const auto entry = static_cast<TextId>(id);
-            QCOMPARE(CatalogueText(entry), TableText(language, entry));
+            QCOMPARE(CatalogueText(entry), TableTextWithVersion(language, entry));
         }
     } else {
         QVERIFY(CatalogueText(TxtFooterLine).contains(WebsiteAddress()));
