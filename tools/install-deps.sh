@@ -9,8 +9,9 @@ packages=(
     qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
     libbenchmark-dev
     fonts-dejavu-core
-    # With DejaVu (Latin, Cyrillic, Arabic): Chinese, Japanese, Korean; Devanagari
-    fonts-wqy-microhei fonts-lohit-deva
+    # With DejaVu (Latin, Cyrillic, Arabic): Chinese, Japanese, Korean; Devanagari;
+    # and Japanese glyph shapes where they differ from Chinese ones
+    fonts-wqy-microhei fonts-lohit-deva fonts-ipafont-gothic
     xvfb xauth xdotool imagemagick x11-utils
     pulseaudio
 )
