@@ -2,6 +2,7 @@
 
 #include "base/AppError.h"
 #include "base/Application.h"
+#include "dialogs/ColorComboBox.h"
 #include "dialogs/Unit_About.h"
 #include "dialogs/Unit_Settings.h"
 #include "i18n/Zovududerudavo.h"
@@ -29,11 +30,28 @@ TApplicationWindows::TApplicationWindows(TRunMode mode, QSize sceneSize) : FMode
         createAbout();
         break;
     }
+    connectSceneToDialogs();
+}
+
+// The scene window opens a new settings dialog of its own on its settings
+// key, and its colour cycling draws from the start-up dialog's picker.
+void TApplicationWindows::connectSceneToDialogs()
+{
+    if (!FMain)
+        return;
+    FMain->SetSettingsDialogOpener([](TForm_Main& owner) {
+        TSettingsForm dialog(&owner);
+        dialog.exec();
+    });
+    if (FSettings)
+        FMain->SetColorPicker(FSettings->ColorComboBox_FillColor);
 }
 
 // Windows go in the reverse order of their creation.
 TApplicationWindows::~TApplicationWindows()
 {
+    if (FMain)
+        FMain->SetColorPicker(nullptr);
     if (FMode == TRunMode::Show) {
         FSettings.reset();
         FAbout.reset();

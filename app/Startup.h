@@ -35,6 +35,7 @@ private:
     void createMain(QSize sceneSize);
     void createSettings();
     void createAbout();
+    void connectSceneToDialogs();
 
     TRunMode FMode;
     QStringList FCreationOrder;

@@ -24,6 +24,17 @@ ErrorReporter& reporter()
     return current;
 }
 
+void informationBox(QWidget* parent, const QString& message)
+{
+    QMessageBox::information(parent, QApplication::applicationDisplayName(), message);
+}
+
+MessageReporter& messageReporter()
+{
+    static MessageReporter current = informationBox;
+    return current;
+}
+
 } // namespace
 
 void Terminate()
@@ -56,6 +67,18 @@ ErrorReporter SetErrorReporter(ErrorReporter newReporter)
 {
     ErrorReporter previous = std::move(reporter());
     reporter() = newReporter ? std::move(newReporter) : ErrorReporter(messageBoxReporter);
+    return previous;
+}
+
+void ShowMessage(QWidget* parent, const QString& message)
+{
+    messageReporter()(parent, message);
+}
+
+MessageReporter SetMessageReporter(MessageReporter newReporter)
+{
+    MessageReporter previous = std::move(messageReporter());
+    messageReporter() = newReporter ? std::move(newReporter) : MessageReporter(informationBox);
     return previous;
 }
 

@@ -24,6 +24,12 @@ using ErrorReporter = std::function<void(const QString& message)>;
 void ShowError(const QString& message);
 ErrorReporter SetErrorReporter(ErrorReporter reporter); // returns the previous one
 
+// Shows an information message box with a single OK button, the platform's
+// title and button text; returns when it is closed. Tests replace it too.
+using MessageReporter = std::function<void(QWidget* parent, const QString& message)>;
+void ShowMessage(QWidget* parent, const QString& message);
+MessageReporter SetMessageReporter(MessageReporter reporter); // returns the previous one
+
 // Runs an event handler's body; an error that escapes it is shown with
 // ShowError instead of crossing the event loop.
 void Guarded(const std::function<void()>& handler);

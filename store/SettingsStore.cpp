@@ -147,6 +147,23 @@ QString FormatStoredColor(QRgb color)
     return QStringLiteral("%1").arg(color, 8, 16, QLatin1Char('0')).toUpper();
 }
 
+void ReadTitleFont(const TIniFile& ini, TAppSettings& settings)
+{
+    namespace Key = SettingsKey;
+    // The default font follows the language in force when the file is read.
+    settings.TitleFontName = Key::TitleFontName.ReadOr(ini, CatalogueText(TxtTitleFontDefault));
+    settings.TitleFontSize = titleFontSizeFrom(Key::TitleFontSize.Read(ini));
+    settings.TitleFontBold = Key::TitleFontBold.Read(ini);
+    settings.TitleFontItalic = Key::TitleFontItalic.Read(ini);
+    settings.TitleFontUnderline = Key::TitleFontUnderline.Read(ini);
+    settings.TitleFontStrikeout = Key::TitleFontStrikeout.Read(ini);
+    QRgb titleColor = Key::TitleFontColor.Read(ini);
+    // Six stored digits mean an opaque colour; a transparent caption would be invisible.
+    if (qAlpha(titleColor) == 0)
+        titleColor |= 0xFF000000u;
+    settings.TitleFontColor = titleColor;
+}
+
 int ReadLanguageIndex()
 {
     int index = LangEnglish;
@@ -191,17 +208,7 @@ void LoadSettings(TAppSettings& settings)
     settings.LEDStyle = ledStyleInRange(Key::LEDStyle.Read(ini));
     settings.UpDown = Key::UpDown.Read(ini);
     settings.Title = ReadTitleText(Key::Title.Read(ini));
-    settings.TitleFontName = Key::TitleFontName.ReadOr(ini, CatalogueText(TxtTitleFontDefault));
-    settings.TitleFontSize = titleFontSizeFrom(Key::TitleFontSize.Read(ini));
-    settings.TitleFontBold = Key::TitleFontBold.Read(ini);
-    settings.TitleFontItalic = Key::TitleFontItalic.Read(ini);
-    settings.TitleFontUnderline = Key::TitleFontUnderline.Read(ini);
-    settings.TitleFontStrikeout = Key::TitleFontStrikeout.Read(ini);
-    QRgb titleColor = Key::TitleFontColor.Read(ini);
-    // Six stored digits mean an opaque colour; a transparent caption would be invisible.
-    if (qAlpha(titleColor) == 0)
-        titleColor |= 0xFF000000u;
-    settings.TitleFontColor = titleColor;
+    ReadTitleFont(ini, settings);
     settings.MusicFile = Key::MusicFile.Read(ini);
     settings.MusicOn = Key::MusicOn.Read(ini);
 }

@@ -26,6 +26,10 @@ QString ReadTitleText(const QString& iniTitle);
 // or a usable value is missing. Never creates or changes anything.
 int ReadLanguageIndex();
 
+// The caption font keys (name, size, the four styles, colour) into settings;
+// a colour stored without alpha is made opaque.
+void ReadTitleFont(const TIniFile& ini, TAppSettings& settings);
+
 // Fills settings from the INI file, creating the settings folder when it is
 // missing. Raises EConvertError for a malformed colour.
 void LoadSettings(TAppSettings& settings);
@@ -59,6 +63,15 @@ struct TDialogValues
     QString TitleText; // the caption memo, possibly on several lines
     QRgb FillColor = SettingsKey::FillColor.DefaultColor();
 };
+
+// What the settings dialog shows when it opens: its controls' states read
+// from the file with the dialog's defaults. On the way the caption font
+// fields and FillColor of settings take the file's values, as the dialog's
+// loading does. A scroll direction or language outside its list gives the
+// default entry; the other indices are handed on unchecked. Creates the
+// settings folder when it is missing; raises EConvertError for a malformed
+// colour.
+TDialogValues ReadDialogValues(TAppSettings& settings);
 
 // First half of the dialog's save: writes the INI keys and Title.txt in their
 // order, the caption font keys taken from settings. Raises EIniFileException

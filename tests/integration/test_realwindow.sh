@@ -67,6 +67,37 @@ brightest=$(convert "$work/screen.png" -crop 400x400+760+340 -colorspace Gray \
     -format '%[fx:maxima]' info:)
 awk -v b="$brightest" 'BEGIN { exit !(b > 0.6) }' || fail "no figure in the middle ($brightest)"
 [ -n "${SWIRLMOND_SCREENSHOT:-}" ] && cp "$work/screen.png" "$SWIRLMOND_SCREENSHOT"
+
+# The settings key: pause, still picture, settings dialog over the scene.
+xdotool mousemove 960 540 key 8
+dialog=$(wait_for_window "Settings") || fail "8 opened no settings dialog"
+eval "$(xdotool getwindowgeometry --shell "$dialog" | sed 's/^/DLG_/')"
+# Red as the background colour: open the colour list, type the name, take it.
+xdotool mousemove $((DLG_X + 200)) $((DLG_Y + 143)) click 1
+sleep 0.5
+xdotool type --delay 50 Red
+xdotool key Return
+sleep 0.3
+# The LED display check box in the caption group, then OK.
+xdotool mousemove $((DLG_X + 110)) $((DLG_Y + 330)) click 1
+sleep 0.3
+xdotool mousemove $((DLG_X + 521)) $((DLG_Y + 55)) click 1
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Settings$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+xdotool search --onlyvisible --name '^Settings$' >/dev/null 2>&1 && fail "OK left the dialog open"
+ini="$LOCALAPPDATA/Swirlmond/Swirlmond.ini"
+grep -qx 'FillColor=FFFF0000' "$ini" || fail "the dialog saved no red background: $(cat "$ini")"
+grep -qx 'LED=1' "$ini" || fail "the dialog saved no LED display: $(cat "$ini")"
+# The scene stays paused and shows the still picture with the new colour.
+for _ in $(seq 50); do
+    import -window root "$work/after.png" || fail "no screenshot"
+    corner=$(convert "$work/after.png" -format '%[pixel:p{5,5}]' info:)
+    [ "$corner" = 'srgb(255,0,0)' ] && break
+    sleep 0.1
+done
+[ "$corner" = 'srgb(255,0,0)' ] || fail "after OK the corner shows $corner instead of red"
 xdotool mousemove 960 540 key Escape
 wait_for_exit "$app_pid"
 code=$?
@@ -85,4 +116,18 @@ wait_for_exit "$app_pid"
 code=$?
 app_pid=
 [ "$code" -eq 0 ] || fail "configure mode ended with exit code $code: $(cat "$work/configure.log")"
+
+# Configure mode again, from a fresh folder: OK saves and ends the program.
+rm -rf "$LOCALAPPDATA/Swirlmond"
+"$program" /c >"$work/configure-ok.log" 2>&1 &
+app_pid=$!
+dialog=$(wait_for_window "Settings") || fail "no settings dialog for /c"
+eval "$(xdotool getwindowgeometry --shell "$dialog" | sed 's/^/DLG_/')"
+xdotool mousemove $((DLG_X + 521)) $((DLG_Y + 55)) click 1
+wait_for_exit "$app_pid"
+code=$?
+app_pid=
+[ "$code" -eq 0 ] || fail "OK in configure mode ended with exit code $code"
+grep -qx 'MoveSpeed=1' "$LOCALAPPDATA/Swirlmond/Swirlmond.ini" ||
+    fail "OK in configure mode wrote no settings file"
 echo "1 passed, 0 failed"

@@ -24,11 +24,14 @@ public:
         Application::ResetTerminateRequest();
         FPreviousReporter =
             Application::SetErrorReporter([this](const QString& message) { Errors << message; });
+        FPreviousMessageReporter = Application::SetMessageReporter(
+            [this](QWidget*, const QString& message) { Messages << message; });
     }
 
     ~TTestEnvironment()
     {
         Application::SetErrorReporter(FPreviousReporter);
+        Application::SetMessageReporter(FPreviousMessageReporter);
         if (FHadLocalAppData)
             qputenv("LOCALAPPDATA", FPreviousLocalAppData);
         else
@@ -49,11 +52,13 @@ public:
             file.write(content);
     }
 
-    QStringList Errors;
+    QStringList Errors;   // error messages shown
+    QStringList Messages; // information messages shown
 
 private:
     QTemporaryDir FDir;
     QByteArray FPreviousLocalAppData;
     bool FHadLocalAppData = false;
     Application::ErrorReporter FPreviousReporter;
+    Application::MessageReporter FPreviousMessageReporter;
 };
