@@ -246,6 +246,48 @@ TSettingsForm::TSettingsForm(QWidget* owner, std::unique_ptr<TCaptionMeasurer> m
     RelistComboBox(CBLange, LanguageItems);
     CBLange->setCurrentIndex(-1);
 
+    // Named as designed, so messages and tools can tell them apart.
+    const std::initializer_list<std::pair<QWidget*, const char*>> names = {
+        {Panel1, "Panel1"},
+        {btnApply, "btnApply"},
+        {btnOK, "btnOK"},
+        {btnCancel, "btnCancel"},
+        {btnHelp, "btnHelp"},
+        {btnAbout, "btnAbout"},
+        {Panel2, "Panel2"},
+        {Label1, "Label1"},
+        {ComboBox_FMoveSpeed, "ComboBox_FMoveSpeed"},
+        {Label2, "Label2"},
+        {ComboBox_TaijiStyle, "ComboBox_TaijiStyle"},
+        {fixed_CheckBox, "fixed_CheckBox"},
+        {Label3, "Label3"},
+        {ComboBox_AnimationSpeed, "ComboBox_AnimationSpeed"},
+        {CheckBox_Animation, "CheckBox_Animation"},
+        {Label4, "Label4"},
+        {ColorComboBox_FillColor, "ColorComboBox_FillColor"},
+        {CheckBox_AutoChangeFillColor, "CheckBox_AutoChangeFillColor"},
+        {music_Label, "music_Label"},
+        {music_Edit, "music_Edit"},
+        {music_Button, "music_Button"},
+        {GroupBox1, "GroupBox1"},
+        {Label5, "Label5"},
+        {Tile_Edit, "Tile_Edit"},
+        {Font_Button, "Font_Button"},
+        {CheckBox_Duilian, "CheckBox_Duilian"},
+        {CheckBox_LED, "CheckBox_LED"},
+        {Label6, "Label6"},
+        {ComboBox_LEDStyle, "ComboBox_LEDStyle"},
+        {Panel3, "Panel3"},
+        {CheckBox_Pingbao, "CheckBox_Pingbao"},
+        {CheckBox_UpDown, "CheckBox_UpDown"},
+        {music_CheckBox, "music_CheckBox"},
+        {CheckBox_Jingwen, "CheckBox_Jingwen"},
+        {GroupBox2, "GroupBox2"},
+        {CBLange, "CBLange"},
+    };
+    for (const auto& [control, name] : names)
+        control->setObjectName(QLatin1String(name));
+
     // Every handler runs guarded: an error it raises is shown, as an
     // unhandled error would be, and the dialog stays as it was.
     const auto on = [this](QAbstractButton* button, void (TSettingsForm::*handler)()) {
