@@ -1,3 +1,4 @@
+#include "app/DisplayGuard.h"
 #include "app/Startup.h"
 #include "music/MediaBackend.h"
 
@@ -5,7 +6,9 @@
 
 int main(int argc, char* argv[])
 {
+    GuardDisplayConnection(argc, argv);
     QApplication app(argc, argv);
+    DisplayConnected();
     PreferFfmpegMediaBackend();
     QApplication::setApplicationName(QStringLiteral("Swirlmond"));
     QApplication::setApplicationVersion(QStringLiteral(SWIRLMOND_VERSION));
