@@ -2,18 +2,32 @@
 
 #include <QString>
 
+#include <memory>
+
 // A small INI profile reader and writer with the behaviour programs written
 // against the Windows profile functions rely on: section and key names match
 // without regard to case, blanks around values are trimmed, a value reads back
 // at most 2047 characters, a missing file or key yields the default, and
 // writing one key keeps every other key, section and comment of the file.
-// Every write replaces the file atomically.
+//
+// The file is read once, at the first read or write, and then kept in memory
+// with the writes made since. Each line is decoded on its own: as UTF-8 where
+// it is valid UTF-8, else in the legacy code page (Latin-1 where that is UTF-8
+// too); a file with a UTF-16 byte-order mark, or UTF-16LE without one, is read
+// as UTF-16. A rewrite keeps every line that no write changed byte for byte and
+// writes new and changed lines as UTF-8, or in the file's UTF-16 with its
+// byte-order mark as found. Every write replaces the file atomically.
 class TIniFile
 {
 public:
     static constexpr int MaxValueLength = 2047;
 
     explicit TIniFile(QString fileName);
+    ~TIniFile();
+    TIniFile(TIniFile&&) noexcept;
+    TIniFile& operator=(TIniFile&&) noexcept;
+    TIniFile(const TIniFile&) = delete;
+    TIniFile& operator=(const TIniFile&) = delete;
 
     const QString& FileName() const { return FFileName; }
 
@@ -34,5 +48,13 @@ public:
     void WriteFloat(const QString& section, const QString& ident, double value);
 
 private:
+    class TDocument;
+
+    TDocument& Document() const;
+    // Stores the document, or forgets it and raises.
+    void Store();
+    [[noreturn]] void FailWrite();
+
     QString FFileName;
+    mutable std::unique_ptr<TDocument> FDocument;
 };

@@ -23,14 +23,31 @@ const QByteArray NewFileLineEnd = QByteArrayLiteral("\r\n");
 const QByteArray NewFileLineEnd = QByteArrayLiteral("\n");
 #endif
 
+enum class TUtf16
+{
+    LittleEndian,
+    BigEndian,
+};
+
+QByteArray utf16(TUtf16 order, bool withBom, const QString& text)
+{
+    QByteArray bytes;
+    const auto add = [&](char16_t unit) {
+        const char low = char(unit & 0xFF);
+        const char high = char(unit >> 8);
+        bytes.append(order == TUtf16::LittleEndian ? low : high);
+        bytes.append(order == TUtf16::LittleEndian ? high : low);
+    };
+    if (withBom)
+        add(0xFEFF);
+    for (const QChar c : text)
+        add(c.unicode());
+    return bytes;
+}
+
 QByteArray utf16LeWithBom(const QString& text)
 {
-    QByteArray bytes = QByteArrayLiteral("\xFF\xFE");
-    for (const QChar c : text) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    return bytes;
+    return utf16(TUtf16::LittleEndian, true, text);
 }
 
 QByteArray iniWithKey(const QByteArray& value)
@@ -115,6 +132,21 @@ private slots:
             << "Key" << zoe;
         QTest::newRow("Latin-1 bytes of an ANSI file")
             << iniWithKey("Zo\xEB") << "Key" << QStringLiteral("Zo\u00EB");
+        const QByteArray mixed = "[Settings]\nKey=" + zoe.toUtf8() + "\nOther=Zo\xEB\n";
+        QTest::newRow("UTF-8 line beside a Latin-1 line") << mixed << "Key" << zoe;
+        QTest::newRow("Latin-1 line beside a UTF-8 line")
+            << mixed << "Other" << QStringLiteral("Zo\u00EB");
+        QTest::newRow("UTF-16LE without byte-order mark")
+            << utf16(TUtf16::LittleEndian, false,
+                     QStringLiteral("[Settings]\r\nKey=") + zoe + QStringLiteral("\r\n"))
+            << "Key" << zoe;
+        QTest::newRow("UTF-16BE with byte-order mark")
+            << utf16(TUtf16::BigEndian, true,
+                     QStringLiteral("[Settings]\r\nKey=") + zoe + QStringLiteral("\r\n"))
+            << "Key" << zoe;
+        QTest::newRow("zero bytes that are no UTF-16")
+            << iniWithKey("v") + QByteArray(64, '\0') << "Key"
+            << "v";
         QTest::newRow("2047 characters kept")
             << iniWithKey(QByteArray(2047, 'x')) << "Key" << QString(2047, u'x');
         QTest::newRow("longer value cut to 2047")
@@ -269,10 +301,48 @@ private slots:
             << "Settings"
             << "Key"
             << "v" << Utf8Bom + "[Settings]\nA=\xC3\xAB\nKey=v\n";
-        QTest::newRow("UTF-16LE rewritten as UTF-8")
-            << utf16LeWithBom(QStringLiteral("[Settings]\r\nA=Zo\u00EB\r\n")) << "Settings"
+        for (const bool withBom : {true, false}) {
+            for (const TUtf16 order : {TUtf16::LittleEndian, TUtf16::BigEndian}) {
+                // Without a byte-order mark only UTF-16LE is recognised.
+                if (!withBom && order == TUtf16::BigEndian)
+                    continue;
+                const QByteArray tag =
+                    QByteArray(order == TUtf16::LittleEndian ? "UTF-16LE" : "UTF-16BE") +
+                    (withBom ? " kept" : " without byte-order mark kept");
+                QTest::newRow(tag.constData())
+                    << utf16(order, withBom, QStringLiteral("[Settings]\r\nA=Zo\u00EB\r\n"))
+                    << "Settings"
+                    << "Key"
+                    << "\u592A\u6781"
+                    << utf16(order, withBom,
+                             QStringLiteral("[Settings]\r\nA=Zo\u00EB\r\nKey=\u592A\u6781\r\n"));
+            }
+        }
+        QTest::newRow("Latin-1 lines kept byte for byte")
+            << QByteArray("; caf\xE9\n[Settings]\nA=Zo\xEB\nKey=old\n") << "Settings"
             << "Key"
-            << "v" << Utf8Bom + "[Settings]\r\nA=Zo\xC3\xAB\r\nKey=v\r\n";
+            << "new" << QByteArray("; caf\xE9\n[Settings]\nA=Zo\xEB\nKey=new\n");
+        QTest::newRow("new text in a Latin-1 file written as UTF-8")
+            << QByteArray("[Settings]\nA=Zo\xEB\n") << "Settings"
+            << "Key"
+            << "Zo\u00EB \u592A"
+            << QByteArray("[Settings]\nA=Zo\xEB\nKey=Zo\xC3\xAB \xE5\xA4\xAA\n");
+        QTest::newRow("each line keeps its own line end")
+            << QByteArray("[Settings]\r\nA=1\nKey=old\r\nB=2\n") << "Settings"
+            << "Key"
+            << "new" << QByteArray("[Settings]\r\nA=1\nKey=new\r\nB=2\n");
+        QTest::newRow("a line that holds the value already is kept")
+            << QByteArray("[Settings]\n  Key = \"v\" \n") << "Settings"
+            << "Key"
+            << "v" << QByteArray("[Settings]\n  Key = \"v\" \n");
+        QTest::newRow("new key after a last line without line end")
+            << QByteArray("[Settings]\nA=1") << "Settings"
+            << "Key"
+            << "v" << QByteArray("[Settings]\nA=1\nKey=v\n");
+        QTest::newRow("new key and new section after a last line without line end")
+            << QByteArray("[Settings]\nA=1") << "Other"
+            << "Key"
+            << "v" << QByteArray("[Settings]\nA=1\n\n[Other]\nKey=v\n");
         QTest::newRow("blanks around the value quoted") << iniWithKey("x") << "Settings"
                                                         << "Key"
                                                         << "  v " << iniWithKey("\"  v \"");
@@ -420,6 +490,21 @@ private slots:
 #else
         QSKIP("needs a file size limit");
 #endif
+    }
+
+    void readsTheFileOnce()
+    {
+        writeFile(iniWithKey("first"));
+        const TIniFile ini(FPath);
+        QCOMPARE(ini.ReadString(Section, QStringLiteral("Key"), QString()),
+                 QStringLiteral("first"));
+
+        writeFile(iniWithKey("second"));
+
+        QCOMPARE(ini.ReadString(Section, QStringLiteral("Key"), QString()),
+                 QStringLiteral("first"));
+        QCOMPARE(TIniFile(FPath).ReadString(Section, QStringLiteral("Key"), QString()),
+                 QStringLiteral("second"));
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -334,6 +335,12 @@ private slots:
         QTest::newRow("Title.txt not valid UTF-8")
             << settingsIni("Title=from ini\n") << Utf8Bom + "bad \xC3("
             << with([](TAppSettings& s) { s.Title = QStringLiteral("from ini"); });
+        QTest::newRow("a Latin-1 line leaves the UTF-8 lines as they are")
+            << settingsIni("TitleFontName=Zo\xC3\xAB \xE5\xA4\xAA\nMusicFile=caf\xE9.mp3\n")
+            << NoFile << with([](TAppSettings& s) {
+                   s.TitleFontName = QStringLiteral("Zo\u00EB \u592A");
+                   s.MusicFile = QStringLiteral("caf\u00E9.mp3");
+               });
         QTest::newRow("Title.txt ending inside a character")
             << settingsIni("Title=from ini\n") << QByteArray("cut \xE5\xA4")
             << with([](TAppSettings& s) { s.Title = QStringLiteral("from ini"); });
@@ -549,9 +556,12 @@ private slots:
         values.MusicFile = music;
         WriteSettingsFile(values, unusualFontSettings());
 
+        // Still UTF-16LE with its byte-order mark, as the Windows programs wrote it.
         const QByteArray savedBytes = readBytes(SettingsIniPath());
-        QVERIFY(savedBytes.startsWith(Utf8Bom));
-        const QString saved = QString::fromUtf8(savedBytes.mid(Utf8Bom.size()));
+        QVERIFY(savedBytes.startsWith(QByteArrayLiteral("\xFF\xFE")));
+        QStringDecoder utf16(QStringConverter::Utf16LE);
+        const QString saved = utf16(savedBytes.mid(2));
+        QVERIFY(!utf16.hasError());
         QVERIFY2(saved.startsWith(
                      QStringLiteral("; Written on Windows\r\n[settings]\r\nmovespeed=2\r\n")),
                  qPrintable(saved));
@@ -637,6 +647,30 @@ private slots:
 
         QCOMPARE(keysInFileOrder(SettingsIniPath()).size(), 23);
         QCOMPARE(ReadTitleText(QStringLiteral("from ini")), QStringLiteral("from ini"));
+    }
+
+    void saveKeepsForeignLinesByteForByte()
+    {
+        const QByteArray before =
+            "; caf\xE9\n[Other]\nName=Zo\xEB\n\n[Settings]\nMusicFile=caf\xE9.mp3\n"
+            "Duilian=1\n";
+        writeBytes(SettingsIniPath(), before);
+        TAppSettings loaded = beforeLoad();
+        LoadSettings(loaded);
+        TDialogValues values;
+        values.MusicFile = loaded.MusicFile;
+        values.Duilian = false;
+
+        WriteSettingsFile(values, unusualFontSettings());
+
+        const QByteArray saved = readBytes(SettingsIniPath());
+        QVERIFY2(saved.startsWith(
+                     "; caf\xE9\n[Other]\nName=Zo\xEB\n\n[Settings]\nMusicFile=caf\xE9.mp3\n"
+                     "Duilian=0\n"),
+                 saved.constData());
+        TAppSettings reloaded = beforeLoad();
+        LoadSettings(reloaded);
+        QCOMPARE(reloaded.MusicFile, QStringLiteral("caf\u00E9.mp3"));
     }
 
     void applyTaijiStep_data()
