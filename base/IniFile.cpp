@@ -541,11 +541,13 @@ void TIniFile::FailWrite()
 {
     // The next use reads the file again, as it now is.
     FDocument.reset();
+    FPending = false;
     throw EIniFileException(QStringLiteral("Unable to write to %1").arg(FFileName));
 }
 
 void TIniFile::Store()
 {
+    FPending = false;
     const QByteArray bytes = FDocument->Serialised();
     // Unbuffered, because QSaveFile::commit() overlooks an error that only
     // shows when its buffer is flushed and then replaces the file with the
@@ -590,7 +592,9 @@ void TIniFile::WriteString(const QString& section, const QString& ident, const Q
     if (!document.Readable())
         FailWrite();
     document.SetValue(section, ident, StripLineBreaks(value));
-    Store();
+    FPending = true;
+    if (!FUpdating)
+        Store();
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& ident, int value)
@@ -608,4 +612,16 @@ void TIniFile::WriteFloat(const QString& section, const QString& ident, double v
     QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
     text.replace(u'.', QLocale::system().decimalPoint());
     WriteString(section, ident, text);
+}
+
+void TIniFile::BeginUpdate()
+{
+    FUpdating = true;
+}
+
+void TIniFile::CommitUpdate()
+{
+    FUpdating = false;
+    if (FPending)
+        Store();
 }

@@ -39,13 +39,24 @@ public:
     // Accepts both "." and "," as the decimal separator.
     double ReadFloat(const QString& section, const QString& ident, double def) const;
 
-    // Each raises EIniFileException("Unable to write to <path>") when the
-    // file cannot be written; the file is then left as it was.
+    // Outside an update each write is stored at once and raises
+    // EIniFileException("Unable to write to <path>") when the file cannot be
+    // written; the file is then left as it was. Inside an update (below) a
+    // write raises only when the file is there but could not be read.
     void WriteString(const QString& section, const QString& ident, const QString& value);
     void WriteInteger(const QString& section, const QString& ident, int value);
     void WriteBool(const QString& section, const QString& ident, bool value);
     // Written with the user's decimal separator.
     void WriteFloat(const QString& section, const QString& ident, double value);
+
+    // Writes between BeginUpdate() and CommitUpdate() change only the copy in
+    // memory, which reads see at once; CommitUpdate() stores them all with one
+    // rewrite of the file. When that fails it raises
+    // EIniFileException("Unable to write to <path>"), the file stays as it was
+    // before the update, and the update's writes are forgotten. Writes not
+    // committed when the object goes away are never stored.
+    void BeginUpdate();
+    void CommitUpdate();
 
 private:
     class TDocument;
@@ -57,4 +68,6 @@ private:
 
     QString FFileName;
     mutable std::unique_ptr<TDocument> FDocument;
+    bool FUpdating = false;
+    bool FPending = false;
 };

@@ -214,6 +214,9 @@ void WriteSettingsFile(const TDialogValues& values, const TAppSettings& settings
     QDir().mkpath(SettingsDir());
     TIniFile ini(SettingsIniPath());
 
+    // Two rewrites of the file instead of one per key: the keys before the
+    // caption file and those after it, each stored as a whole or not at all.
+    ini.BeginUpdate();
     Key::MoveSpeed.Write(ini, values.MoveSpeedIndex);
     Key::TaijiStyle.Write(ini, values.TaijiStyleIndex);
     Key::AnimationSpeed.Write(ini, values.AnimationSpeedIndex);
@@ -229,11 +232,13 @@ void WriteSettingsFile(const TDialogValues& values, const TAppSettings& settings
     Key::Lang.Write(ini, values.LangIndex);
     Key::MusicFile.Write(ini, values.MusicFile);
     Key::MusicOn.Write(ini, values.MusicOn);
+    ini.CommitUpdate();
 
     // The caption may hold any character, so it lives in its own UTF-8 file
     // rather than in the INI file; losing it is not worth stopping the save.
     writeTitleFile(StripLineBreaks(values.TitleText));
 
+    ini.BeginUpdate();
     Key::TitleFontName.Write(ini, settings.TitleFontName);
     Key::TitleFontSize.Write(ini, shortestDoubleOf(settings.TitleFontSize));
     Key::TitleFontBold.Write(ini, settings.TitleFontBold);
@@ -242,6 +247,7 @@ void WriteSettingsFile(const TDialogValues& values, const TAppSettings& settings
     Key::TitleFontStrikeout.Write(ini, settings.TitleFontStrikeout);
     Key::TitleFontColor.Write(ini, settings.TitleFontColor);
     Key::FillColor.Write(ini, values.FillColor);
+    ini.CommitUpdate();
 }
 
 void ApplyDialogValues(const TDialogValues& values, TAppSettings& settings)

@@ -61,8 +61,12 @@ struct TDialogValues
 };
 
 // First half of the dialog's save: writes the INI keys and Title.txt in their
-// order, the caption font keys taken from settings. Raises EIniFileException
-// at the first key that cannot be written; keys before it stay written.
+// order, the caption font keys taken from settings. The keys are stored in
+// two rewrites of the file, the keys before Title.txt and those after it; when
+// one fails, EIniFileException("Unable to write to <INI path>") is raised at
+// once: the keys of the rewrites before it stay written, those of the failed
+// one and after are not, and Title.txt is written only when the failed
+// rewrite is the second. A failure to write Title.txt is ignored.
 void WriteSettingsFile(const TDialogValues& values, const TAppSettings& settings);
 
 // Second half: settings follow the dialog's values without reading the file.

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
@@ -505,6 +506,83 @@ private slots:
                  QStringLiteral("first"));
         QCOMPARE(TIniFile(FPath).ReadString(Section, QStringLiteral("Key"), QString()),
                  QStringLiteral("second"));
+    }
+
+    void updateIsStoredOnCommit_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+
+        const QByteArray nl = NewFileLineEnd;
+        QTest::newRow("new file") << NoFile << "[Settings]" + nl + "A=2" + nl + "B=3" + nl;
+        QTest::newRow("existing file") << QByteArray("; top\n[Settings]\nA=1\n[Other]\nC=4\n")
+                                       << QByteArray("; top\n[Settings]\nA=2\nB=3\n[Other]\nC=4\n");
+    }
+
+    void updateIsStoredOnCommit()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        writeFile(before);
+        TIniFile ini(FPath);
+
+        ini.BeginUpdate();
+        ini.WriteString(Section, QStringLiteral("A"), QStringLiteral("2"));
+        ini.WriteInteger(Section, QStringLiteral("B"), 3);
+
+        QCOMPARE(fileBytes(), before.isNull() ? QByteArray() : before);
+        QCOMPARE(QFileInfo::exists(FPath), !before.isNull());
+        QCOMPARE(ini.ReadString(Section, QStringLiteral("A"), QString()), QStringLiteral("2"));
+        QCOMPARE(ini.ReadInteger(Section, QStringLiteral("B"), -1), 3);
+
+        ini.CommitUpdate();
+
+        QCOMPARE(fileBytes(), after);
+        // After the update, a write is stored at once again.
+        ini.WriteString(Section, QStringLiteral("A"), QStringLiteral("5"));
+        QCOMPARE(TIniFile(FPath).ReadString(Section, QStringLiteral("A"), QString()),
+                 QStringLiteral("5"));
+    }
+
+    void uncommittedUpdateIsNeverStored()
+    {
+        const QByteArray before("[Settings]\nA=1\n");
+        writeFile(before);
+        {
+            TIniFile ini(FPath);
+            ini.BeginUpdate();
+            ini.WriteString(Section, QStringLiteral("A"), QStringLiteral("2"));
+        }
+        QCOMPARE(fileBytes(), before);
+    }
+
+    void failedCommitForgetsTheUpdate()
+    {
+#ifdef Q_OS_UNIX
+        const QByteArray before("; keep me\n[Settings]\nA=1\n");
+        writeFile(before);
+        TIniFile ini(FPath);
+        ini.BeginUpdate();
+        ini.WriteString(Section, QStringLiteral("A"), QStringLiteral("2"));
+        ini.WriteString(Section, QStringLiteral("Big"), QString(10000, u'z'));
+
+        QString message;
+        {
+            const FileSizeLimit limit(4096);
+            QVERIFY(limit.active());
+            message = thrownMessage<EIniFileException>([&] { ini.CommitUpdate(); });
+        }
+
+        QCOMPARE(message, QStringLiteral("Unable to write to ") + FPath);
+        QCOMPARE(fileBytes(), before);
+        QCOMPARE(QDir(FDir->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("test.ini")});
+        QCOMPARE(ini.ReadString(Section, QStringLiteral("A"), QString()), QStringLiteral("1"));
+        QCOMPARE(ini.ReadString(Section, QStringLiteral("Big"), QStringLiteral("none")),
+                 QStringLiteral("none"));
+#else
+        QSKIP("needs a file size limit");
+#endif
     }
 };
 

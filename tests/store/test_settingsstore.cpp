@@ -602,38 +602,56 @@ private slots:
         QVERIFY(!QFileInfo(SettingsTitlePath()).isFile());
     }
 
-    void saveStopsAtTheFirstKeyThatCannotBeWritten()
+    void saveStopsAtTheUpdateThatCannotBeWritten_data()
+    {
+        QTest::addColumn<int>("musicFileLength");
+        QTest::addColumn<int>("fontNameLength");
+        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<bool>("titleWritten");
+
+        // Only one value outgrows the limit, as on a disk that fills up there.
+        const QStringList beforeTitle{"MoveSpeed",
+                                      "TaijiStyle",
+                                      "AnimationSpeed",
+                                      "Duilian",
+                                      "Jingwen",
+                                      "Pingbao",
+                                      "AutoChangeFillColor",
+                                      "FixedStyle",
+                                      "Animation",
+                                      "LED",
+                                      "UpDown",
+                                      "LEDStyle",
+                                      "Lang",
+                                      "MusicFile",
+                                      "MusicOn"};
+        QTest::newRow("a key before Title.txt") << 8000 << 10 << QStringList() << false;
+        QTest::newRow("a key after Title.txt") << 10 << 8000 << beforeTitle << true;
+    }
+
+    void saveStopsAtTheUpdateThatCannotBeWritten()
     {
 #ifdef Q_OS_UNIX
-        // Only MusicFile outgrows the limit, as on a disk that fills up there.
+        QFETCH(int, musicFileLength);
+        QFETCH(int, fontNameLength);
+        QFETCH(QStringList, written);
+        QFETCH(bool, titleWritten);
         TDialogValues values = unusualDialogValues();
-        values.MusicFile = QString(8000, u'm');
+        values.MusicFile = QString(musicFileLength, u'm');
+        TAppSettings fonts = unusualFontSettings();
+        fonts.TitleFontName = QString(fontNameLength, u'f');
         QString message;
         {
             const FileSizeLimit limit(4096);
             QVERIFY(limit.active());
-            message = thrownMessage<EIniFileException>(
-                [&] { WriteSettingsFile(values, unusualFontSettings()); });
+            message = thrownMessage<EIniFileException>([&] { WriteSettingsFile(values, fonts); });
         }
 
         QCOMPARE(message, QStringLiteral("Unable to write to ") + SettingsIniPath());
-        const QStringList before{"MoveSpeed",
-                                 "TaijiStyle",
-                                 "AnimationSpeed",
-                                 "Duilian",
-                                 "Jingwen",
-                                 "Pingbao",
-                                 "AutoChangeFillColor",
-                                 "FixedStyle",
-                                 "Animation",
-                                 "LED",
-                                 "UpDown",
-                                 "LEDStyle",
-                                 "Lang"};
-        QCOMPARE(keysInFileOrder(SettingsIniPath()), before);
-        QCOMPARE(TIniFile(SettingsIniPath()).ReadInteger(Section, QStringLiteral("Lang"), -99),
-                 values.LangIndex);
-        QVERIFY(!QFile::exists(SettingsTitlePath()));
+        QCOMPARE(keysInFileOrder(SettingsIniPath()), written);
+        QCOMPARE(QFile::exists(SettingsTitlePath()), titleWritten);
+        QCOMPARE(QDir(SettingsDir()).entryList(QDir::Files | QDir::Hidden).size(),
+                 int(!written.isEmpty()) + int(titleWritten));
 #else
         QSKIP("needs a file size limit");
 #endif
