@@ -1,13 +1,13 @@
 #include "base/IniFile.h"
 
 #include "base/AppError.h"
+#include "base/SmallFile.h"
 #include "base/TextHelpers.h"
 
 #include <QByteArray>
-#include <QFile>
+#include <QDebug>
 #include <QHash>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringList>
@@ -520,19 +520,14 @@ TIniFile& TIniFile::operator=(TIniFile&&) noexcept = default;
 TIniFile::TDocument& TIniFile::Document() const
 {
     if (!FDocument) {
-        // A missing file reads as empty; one that is there but cannot be read
-        // takes no write, so that a rewrite does not lose its contents.
-        QFile file(FFileName);
-        QByteArray bytes;
-        bool readable = true;
-        if (file.exists()) {
-            readable = file.open(QIODevice::ReadOnly);
-            if (readable) {
-                bytes = file.readAll();
-                readable = file.error() == QFileDevice::NoError;
-            }
+        TSmallFileRead file = ReadSmallFile(FFileName, MaxFileSize);
+        const bool readable = file.Outcome != TSmallFileRead::TOutcome::Refused;
+        if (!readable) {
+            qWarning().noquote() << QStringLiteral("INI file %1 is not read: %2. Its keys read "
+                                                   "their defaults and it is not written.")
+                                        .arg(FFileName, file.Problem);
         }
-        FDocument = std::make_unique<TDocument>(readable ? bytes : QByteArray(), readable);
+        FDocument = std::make_unique<TDocument>(std::move(file.Bytes), readable);
     }
     return *FDocument;
 }
@@ -548,13 +543,7 @@ void TIniFile::FailWrite()
 void TIniFile::Store()
 {
     FPending = false;
-    const QByteArray bytes = FDocument->Serialised();
-    // Unbuffered, because QSaveFile::commit() overlooks an error that only
-    // shows when its buffer is flushed and then replaces the file with the
-    // truncated copy; written directly, a short write is seen here.
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(bytes) != bytes.size() || !file.commit())
+    if (!ReplaceSmallFile(FFileName, FDocument->Serialised()))
         FailWrite();
 }
 

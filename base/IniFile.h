@@ -16,11 +16,18 @@
 // too); a file with a UTF-16 byte-order mark, or UTF-16LE without one, is read
 // as UTF-16. A rewrite keeps every line that no write changed byte for byte and
 // writes new and changed lines as UTF-8, or in the file's UTF-16 with its
-// byte-order mark as found. Every write replaces the file atomically.
+// byte-order mark as found. Every rewrite replaces the file atomically (see
+// ReplaceSmallFile).
+//
+// Only a regular file of at most MaxFileSize bytes is read. Anything else under
+// the name (a FIFO, a device, a folder, a larger file) is reported once on
+// stderr; every key then reads its default and every write fails, so that
+// nothing is lost by a rewrite.
 class TIniFile
 {
 public:
     static constexpr int MaxValueLength = 2047;
+    static constexpr qint64 MaxFileSize = qint64(16) * 1024 * 1024;
 
     explicit TIniFile(QString fileName);
     ~TIniFile();

@@ -2,12 +2,12 @@
 
 #include "base/AppError.h"
 #include "base/IniFile.h"
+#include "base/SmallFile.h"
 #include "i18n/Zovududerudavo.h"
 
+#include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
@@ -65,15 +65,11 @@ double shortestDoubleOf(float value)
     return double(value);
 }
 
-void writeTitleFile(const QString& caption)
+// Title.txt replaced atomically; false when it could not be written.
+bool writeTitleFile(const QString& caption)
 {
-    // Unbuffered for the same reason as in TIniFile: a short write must keep
-    // the old file rather than commit a truncated one.
-    const QByteArray bytes = QByteArrayLiteral("\xEF\xBB\xBF") + caption.toUtf8();
-    QSaveFile file(SettingsTitlePath());
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-        file.write(bytes) == bytes.size())
-        file.commit();
+    return ReplaceSmallFile(SettingsTitlePath(),
+                            QByteArrayLiteral("\xEF\xBB\xBF") + caption.toUtf8());
 }
 
 } // namespace
@@ -103,14 +99,15 @@ QString SettingsTitlePath()
 
 QString ReadTitleText(const QString& iniTitle)
 {
-    QFile file(SettingsTitlePath());
-    if (!file.exists())
+    const TSmallFileRead file = ReadSmallFile(SettingsTitlePath(), MaxTitleFileSize);
+    if (file.Outcome == TSmallFileRead::TOutcome::Refused) {
+        qWarning().noquote() << QStringLiteral("Caption file %1 is not read: %2. The caption "
+                                               "is taken from the INI file.")
+                                    .arg(SettingsTitlePath(), file.Problem);
+    }
+    if (file.Outcome != TSmallFileRead::TOutcome::Read)
         return StripLineBreaks(iniTitle);
-    if (!file.open(QIODevice::ReadOnly))
-        return StripLineBreaks(iniTitle);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return StripLineBreaks(iniTitle);
+    const QByteArray& bytes = file.Bytes;
     // Stateless, so that a sequence cut off at the end counts as an error too.
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = utf8(bytes);

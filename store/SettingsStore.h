@@ -18,8 +18,12 @@ QString SettingsDir();
 QString SettingsIniPath();   // SettingsDir()/Swirlmond.ini
 QString SettingsTitlePath(); // SettingsDir()/Title.txt
 
+// Title.txt is read only when it is a regular file of at most this size.
+inline constexpr qint64 MaxTitleFileSize = qint64(16) * 1024 * 1024;
+
 // The caption text: Title.txt when it exists and reads as UTF-8, else
-// iniTitle; line breaks removed either way.
+// iniTitle; line breaks removed either way. A Title.txt that is there but not
+// read (not a regular file, or too large) is reported on stderr.
 QString ReadTitleText(const QString& iniTitle);
 
 // The language index stored under Lang, or LangEnglish when the file, the key

@@ -9,8 +9,10 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 #include "support/FileFaults.h"
+#include "support/Warnings.h"
 
 namespace {
 
@@ -583,6 +585,95 @@ private slots:
 #else
         QSKIP("needs a file size limit");
 #endif
+    }
+
+    // Names that are no regular file, or one too large to be a settings file:
+    // never read, never waited on, never replaced.
+    void specialFileIsNeitherReadNorReplaced_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason"); // as the warning gives it
+
+        QTest::newRow("FIFO") << "fifo"
+                              << "FIFO";
+        QTest::newRow("link to a FIFO") << "link to fifo"
+                                        << "FIFO";
+        QTest::newRow("folder") << "folder"
+                                << "folder";
+        QTest::newRow("link to /dev/zero") << "link to /dev/zero"
+                                           << "device";
+        QTest::newRow("sparse file of 4 GiB") << "4 GiB"
+                                              << "larger than";
+        QTest::newRow("one byte over the limit") << "over the limit"
+                                                 << "larger than";
+    }
+
+    void specialFileIsNeitherReadNorReplaced()
+    {
+#ifdef Q_OS_UNIX
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString fifo = FDir->filePath(QStringLiteral("fifo"));
+        const QByteArray fed = iniWithKey("from the FIFO");
+        std::optional<TFifoFeeder> feeder;
+        qint64 size = -1;
+        if (kind.contains(QLatin1String("fifo"))) {
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+            if (kind == QLatin1String("fifo"))
+                QVERIFY(QFile::rename(fifo, FPath));
+            else
+                QVERIFY(QFile::link(fifo, FPath));
+            feeder.emplace(FPath, fed);
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(FPath));
+        } else if (kind == QLatin1String("link to /dev/zero")) {
+            if (!QFileInfo::exists(QStringLiteral("/dev/zero")))
+                QSKIP("no /dev/zero here");
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), FPath));
+        } else {
+            size = kind == QLatin1String("4 GiB") ? qint64(4) << 30 : TIniFile::MaxFileSize + 1;
+            writeFile(iniWithKey("from the large file"));
+            QVERIFY(QFile(FPath).resize(size));
+        }
+        const QFileInfo before(FPath);
+
+        TIniFile ini(FPath);
+        TWarningCapture capture;
+        QCOMPARE(ini.ReadString(Section, QStringLiteral("Key"), QStringLiteral("default")),
+                 QStringLiteral("default"));
+        QCOMPARE(ini.ReadInteger(Section, QStringLiteral("Number"), 7), 7);
+        QCOMPARE(thrownMessage<EIniFileException>(
+                     [&] { ini.WriteString(Section, QStringLiteral("Key"), QStringLiteral("v")); }),
+                 QStringLiteral("Unable to write to ") + FPath);
+
+        QVERIFY(!capture.Warnings.isEmpty());
+        QVERIFY2(capture.Warnings.front().contains(FPath), qPrintable(capture.Warnings.front()));
+        QVERIFY2(capture.Warnings.front().contains(reason), qPrintable(capture.Warnings.front()));
+        QCOMPARE(capture.Warnings.size(), 1);
+        const QFileInfo after(FPath);
+        QCOMPARE(after.isSymLink(), before.isSymLink());
+        QCOMPARE(after.symLinkTarget(), before.symLinkTarget());
+        QCOMPARE(after.isDir(), before.isDir());
+        QCOMPARE(after.size(), before.size());
+        if (kind == QLatin1String("fifo")) {
+            struct stat status = {};
+            QCOMPARE(::lstat(QFile::encodeName(FPath).constData(), &status), 0);
+            QVERIFY(S_ISFIFO(status.st_mode));
+        }
+#else
+        QSKIP("FIFOs, devices and sparse files are Unix things");
+#endif
+    }
+
+    void fileAtTheSizeLimitIsRead()
+    {
+        writeFile(iniWithKey("v"));
+        QVERIFY(QFile(FPath).resize(TIniFile::MaxFileSize));
+        TWarningCapture capture;
+
+        QCOMPARE(TIniFile(FPath).ReadString(Section, QStringLiteral("Key"), QString()),
+                 QStringLiteral("v"));
+        QCOMPARE(capture.Warnings, QStringList());
     }
 };
 

@@ -6,14 +6,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 #include "support/FileFaults.h"
+#include "support/Warnings.h"
 
 Q_DECLARE_METATYPE(TAppSettings)
 Q_DECLARE_METATYPE(TDialogValues)
@@ -665,6 +668,108 @@ private slots:
 
         QCOMPARE(keysInFileOrder(SettingsIniPath()).size(), 23);
         QCOMPARE(ReadTitleText(QStringLiteral("from ini")), QStringLiteral("from ini"));
+    }
+
+    // Something under Title.txt's name that is no regular file, or too large:
+    // the caption comes from the INI file, with one message on stderr.
+    void titleFileThatIsNotRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("folder") << "folder"
+                                << "folder";
+#ifdef Q_OS_UNIX
+        QTest::newRow("FIFO") << "fifo"
+                              << "FIFO";
+        QTest::newRow("link to /dev/zero") << "link to /dev/zero"
+                                           << "device";
+        QTest::newRow("one byte over the limit") << "over the limit"
+                                                 << "larger than";
+#endif
+    }
+
+    void titleFileThatIsNotRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString path = SettingsTitlePath();
+        QVERIFY(QDir().mkpath(SettingsDir()));
+        std::optional<TFifoFeeder> feeder;
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+#ifdef Q_OS_UNIX
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            feeder.emplace(path, Utf8Bom + "from the FIFO");
+        } else if (kind == QLatin1String("link to /dev/zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else {
+            writeBytes(path, Utf8Bom + "from the large file");
+            QVERIFY(QFile(path).resize(MaxTitleFileSize + 1));
+#endif
+        }
+        TWarningCapture capture;
+
+        QCOMPARE(ReadTitleText(QStringLiteral("from\nini")), QStringLiteral("fromini"));
+
+        QCOMPARE(capture.Warnings.size(), 1);
+        QVERIFY2(capture.Warnings.front().contains(path), qPrintable(capture.Warnings.front()));
+        QVERIFY2(capture.Warnings.front().contains(reason), qPrintable(capture.Warnings.front()));
+    }
+
+    void titleFileAtTheSizeLimitIsRead()
+    {
+        const QByteArray caption = Utf8Bom + "caption";
+        writeBytes(SettingsTitlePath(), caption);
+        QVERIFY(QFile(SettingsTitlePath()).resize(MaxTitleFileSize));
+
+        const QString text = ReadTitleText(QStringLiteral("from ini"));
+
+        QVERIFY(text.startsWith(QStringLiteral("caption")));
+        QCOMPARE(text.size(), qsizetype(MaxTitleFileSize) - Utf8Bom.size());
+    }
+
+    // One load reads the INI file once, so a file that is not read is
+    // reported once.
+    void loadFromAnIniFileThatIsNotRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+
+        QTest::newRow("folder") << "folder";
+#ifdef Q_OS_UNIX
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("one byte over the limit") << "over the limit";
+#endif
+    }
+
+    void loadFromAnIniFileThatIsNotRead()
+    {
+        QFETCH(QString, kind);
+        const QString path = SettingsIniPath();
+        QVERIFY(QDir().mkpath(SettingsDir()));
+        std::optional<TFifoFeeder> feeder;
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+#ifdef Q_OS_UNIX
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            feeder.emplace(path, settingsIni("MoveSpeed=2\nLED=1\n"));
+        } else {
+            writeBytes(path, settingsIni("MoveSpeed=2\nLED=1\n"));
+            QVERIFY(QFile(path).resize(TIniFile::MaxFileSize + 1));
+#endif
+        }
+        TAppSettings settings = beforeLoad();
+        TWarningCapture capture;
+
+        LoadSettings(settings);
+
+        TAppSettings expected = loadedDefaults();
+        expected.LocalAppDataDir = appData();
+        compareSettings(settings, expected);
+        QCOMPARE(capture.Warnings.size(), 1);
+        QVERIFY2(capture.Warnings.front().contains(path), qPrintable(capture.Warnings.front()));
     }
 
     void saveKeepsForeignLinesByteForByte()

@@ -1,10 +1,22 @@
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #ifdef Q_OS_UNIX
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <pthread.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
 #endif
 
 // The message of the error of type Exception that action raises, or a text
@@ -48,5 +60,49 @@ private:
     rlimit FOldLimit{};
     struct sigaction FOldAction = {};
     bool FActive = false;
+};
+
+// Writes payload to every reader that opens the FIFO at path, until the
+// feeder goes away. A reader that waits for a writer then gets the payload
+// instead of hanging the test; one that never waits never sees it.
+class TFifoFeeder
+{
+public:
+    TFifoFeeder(const QString& path, QByteArray payload)
+        : FName(QFile::encodeName(path)), FPayload(std::move(payload)), FThread([this] { Run(); })
+    {
+    }
+    ~TFifoFeeder()
+    {
+        FStop = true;
+        FThread.join();
+    }
+    TFifoFeeder(const TFifoFeeder&) = delete;
+    TFifoFeeder& operator=(const TFifoFeeder&) = delete;
+
+private:
+    void Run()
+    {
+        // A reader that closes early must not end the test with SIGPIPE.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        while (!FStop) {
+            // Succeeds only while a reader has the FIFO open.
+            const int fd = ::open(FName.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            struct stat status = {};
+            if (fd >= 0 && ::fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode))
+                (void)!::write(fd, FPayload.constData(), size_t(FPayload.size()));
+            if (fd >= 0)
+                ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    QByteArray FName;
+    QByteArray FPayload;
+    std::atomic<bool> FStop{false};
+    std::thread FThread;
 };
 #endif
