@@ -1,8 +1,11 @@
 #include "base/SmallFile.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <optional>
 
@@ -48,6 +51,26 @@ QString temporaryNameFor(const QString& fileName)
         name +=
             QLatin1Char(alphabet[QRandomGenerator::global()->bounded(int(sizeof alphabet) - 1)]);
     return name + TemporarySuffix;
+}
+
+// Removes the copies of fileName that a killed save left in folder: only
+// regular files of exactly our pattern that nobody has written for a while.
+void removeStaleTemporaries(const QString& folder, const QString& fileName)
+{
+    const QRegularExpression ours(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(fileName + TemporaryInfix) +
+        QStringLiteral("[0-9a-z]{%1}").arg(TemporaryRandomLength) +
+        QRegularExpression::escape(TemporarySuffix)));
+    const QDateTime staleBefore =
+        QDateTime::currentDateTimeUtc().addSecs(-qint64(StaleTemporarySeconds));
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        if (!ours.match(entry.fileName()).hasMatch() || !entry.isFile() || entry.isSymLink())
+            continue;
+        if (entry.lastModified().toUTC() < staleBefore)
+            QFile::remove(entry.filePath());
+    }
 }
 
 // The name that path finally stands for after following its links, which
@@ -237,6 +260,7 @@ bool ReplaceSmallFile(const QString& path, const QByteArray& bytes)
 
     const QFileInfo targetInfo(*target);
     const QString folder = targetInfo.absolutePath();
+    removeStaleTemporaries(folder, targetInfo.fileName());
 
     // Private until it has the file's own permissions.
     const mode_t mode = exists ? S_IRUSR | S_IWUSR : 0666;
@@ -301,6 +325,7 @@ bool ReplaceSmallFile(const QString& path, const QByteArray& bytes)
     if (exists && !targetInfo.isFile())
         return false;
     const QString folder = targetInfo.absolutePath();
+    removeStaleTemporaries(folder, targetInfo.fileName());
 
     QFile temporary;
     bool created = false;

@@ -34,5 +34,10 @@ TSmallFileRead ReadSmallFile(const QString& path, qint64 maxBytes);
 // could not be written; it is then as it was.
 //
 // The temporary copy is named "<file name>.swirlmond-<8 digits or lower-case
-// letters>.tmp".
+// letters>.tmp". A save that is killed before it renames or removes its copy
+// leaves it behind; a copy nobody has written for StaleTemporarySeconds has
+// no live writer (a save writes its copy in one go and renames it at once),
+// so each save removes the stale copies of its own file, and nothing else.
 bool ReplaceSmallFile(const QString& path, const QByteArray& bytes);
+
+inline constexpr int StaleTemporarySeconds = 60;

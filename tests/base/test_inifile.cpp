@@ -1,15 +1,22 @@
 #include "base/AppError.h"
 #include "base/IniFile.h"
+#include "base/SmallFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 #include <optional>
+
+#ifdef Q_OS_UNIX
+#include <sys/wait.h>
+#endif
 
 #include "support/FileFaults.h"
 #include "support/Warnings.h"
@@ -674,6 +681,125 @@ private slots:
         QCOMPARE(TIniFile(FPath).ReadString(Section, QStringLiteral("Key"), QString()),
                  QStringLiteral("v"));
         QCOMPARE(capture.Warnings, QStringList());
+    }
+
+    void staleTemporariesAreRemoved_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("age"); // seconds since it was last written
+        QTest::addColumn<bool>("removed");
+
+        const QString ours = QStringLiteral("test.ini.swirlmond-0a1b2c3d.tmp");
+        const int stale = StaleTemporarySeconds + 60;
+        QTest::newRow("ours, stale") << ours << "file" << stale << true;
+        QTest::newRow("ours, just written") << ours << "file" << 0 << false;
+        QTest::newRow("ours, written within the age")
+            << ours << "file" << StaleTemporarySeconds - 20 << false;
+        QTest::newRow("another file's") << "other.ini.swirlmond-0a1b2c3d.tmp"
+                                        << "file" << stale << false;
+        QTest::newRow("random part too short") << "test.ini.swirlmond-0a1b2c3.tmp"
+                                               << "file" << stale << false;
+        QTest::newRow("random part too long") << "test.ini.swirlmond-0a1b2c3d4.tmp"
+                                              << "file" << stale << false;
+        QTest::newRow("upper-case random part") << "test.ini.swirlmond-0A1B2C3D.tmp"
+                                                << "file" << stale << false;
+        QTest::newRow("QSaveFile's pattern") << "test.ini.Ab12Cd"
+                                             << "file" << stale << false;
+        QTest::newRow("more after the suffix") << ours + ".bak"
+                                               << "file" << stale << false;
+        QTest::newRow("more before the name") << "old." + ours << "file" << stale << false;
+        QTest::newRow("a folder of our pattern") << ours << "folder" << stale << false;
+#ifdef Q_OS_UNIX
+        QTest::newRow("a link of our pattern") << ours << "link" << stale << false;
+#endif
+    }
+
+    void staleTemporariesAreRemoved()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(int, age);
+        QFETCH(bool, removed);
+        writeFile(iniWithKey("1"));
+        const QString path = FDir->filePath(name);
+        const QString elsewhere = FDir->filePath(QStringLiteral("elsewhere"));
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(path));
+        } else {
+            QFile file(kind == QLatin1String("link") ? elsewhere : path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write("[Settings]\nKey=0\n"), 17);
+            QVERIFY(file.flush());
+            QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-age),
+                                     QFileDevice::FileModificationTime));
+        }
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(elsewhere, path));
+
+        TIniFile(FPath).WriteString(Section, QStringLiteral("Key"), QStringLiteral("2"));
+
+        QCOMPARE(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), !removed);
+        // Where a link of our pattern leads is never touched.
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFileInfo::exists(elsewhere));
+        QCOMPARE(TIniFile(FPath).ReadString(Section, QStringLiteral("Key"), QString()),
+                 QStringLiteral("2"));
+    }
+
+    void killedSaveLeavesOnlyATemporaryThatALaterSaveRemoves()
+    {
+#ifdef Q_OS_UNIX
+        const QByteArray before = iniWithKey("1");
+        writeFile(before);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            // Killed by SIGXFSZ in the middle of writing its copy.
+            rlimit limit = {};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 4096;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, SIG_DFL);
+            try {
+                TIniFile(FPath).WriteString(Section, QStringLiteral("Key"), QString(65536, u'z'));
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), SIGXFSZ);
+
+        QCOMPARE(fileBytes(), before);
+        const QRegularExpression ours(QRegularExpression::anchoredPattern(
+            QStringLiteral("test\\.ini\\.swirlmond-[0-9a-z]{8}\\.tmp")));
+        QStringList left = QDir(FDir->path()).entryList(QDir::Files | QDir::Hidden);
+        left.removeOne(QStringLiteral("test.ini"));
+        QCOMPARE(left.size(), 1);
+        QVERIFY2(ours.match(left.front()).hasMatch(), qPrintable(left.front()));
+        const QString temporary = FDir->filePath(left.front());
+
+        // Moments later its writer might still be at work.
+        TIniFile(FPath).WriteString(Section, QStringLiteral("Key"), QStringLiteral("2"));
+        QVERIFY(QFileInfo::exists(temporary));
+
+        {
+            QFile file(temporary);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(
+                QDateTime::currentDateTimeUtc().addSecs(-qint64(StaleTemporarySeconds) - 1),
+                QFileDevice::FileModificationTime));
+        }
+        TIniFile(FPath).WriteString(Section, QStringLiteral("Key"), QStringLiteral("3"));
+
+        QCOMPARE(QDir(FDir->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("test.ini")});
+        QCOMPARE(fileBytes(), iniWithKey("3"));
+#else
+        QSKIP("needs fork and a file size limit");
+#endif
     }
 };
 
