@@ -187,6 +187,22 @@ bool missingName(int error)
     return error == ENOENT || error == ENOTDIR;
 }
 
+// The file's new contents written over the old ones, through the file
+// itself: not atomic, so only for a folder that allows no temporary copy.
+bool rewriteInPlace(const QByteArray& name, const QByteArray& bytes)
+{
+    // Non-blocking and not following links, should the name have become
+    // something else since it was looked at.
+    TDescriptor file(
+        ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+    struct stat status = {};
+    if (file.Get() < 0 || ::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    if (::ftruncate(file.Get(), 0) != 0 || !writeAll(file.Get(), bytes) || !syncToDisk(file.Get()))
+        return false;
+    return file.Close();
+}
+
 } // namespace
 
 TSmallFileRead ReadSmallFile(const QString& path, qint64 maxBytes)
@@ -266,15 +282,20 @@ bool ReplaceSmallFile(const QString& path, const QByteArray& bytes)
     const mode_t mode = exists ? S_IRUSR | S_IWUSR : 0666;
     QByteArray temporaryName;
     int fd = -1;
+    int openError = 0;
     for (int attempt = 0; attempt < TemporaryNameAttempts && fd < 0; ++attempt) {
         temporaryName = QFile::encodeName(folder + u'/' + temporaryNameFor(targetInfo.fileName()));
         fd = ::open(temporaryName.constData(),
                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
-        if (fd < 0 && errno != EEXIST)
+        openError = fd < 0 ? errno : 0;
+        if (fd < 0 && openError != EEXIST)
             break;
     }
-    if (fd < 0)
-        return false;
+    if (fd < 0) {
+        const bool folderRefusesNewFiles =
+            openError == EACCES || openError == EPERM || openError == EROFS;
+        return exists && folderRefusesNewFiles && rewriteInPlace(targetName, bytes);
+    }
 
     TDescriptor temporary(fd);
     // As with any editor's save, keeping the mode is a courtesy, not a condition.
@@ -336,8 +357,17 @@ bool ReplaceSmallFile(const QString& path, const QByteArray& bytes)
         if (!created && !QFileInfo::exists(temporary.fileName()))
             break;
     }
-    if (!created)
-        return false;
+    if (!created) {
+        // Creating an empty file fails for want of permission, not of space.
+        if (!exists)
+            return false;
+        QFile file(*target);
+        const bool ok =
+            file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) &&
+            file.write(bytes) == bytes.size();
+        file.close();
+        return ok && file.error() == QFileDevice::NoError;
+    }
     if (exists)
         temporary.setPermissions(targetInfo.permissions());
     bool ok = temporary.write(bytes) == bytes.size() && temporary.flush();

@@ -29,9 +29,12 @@ TSmallFileRead ReadSmallFile(const QString& path, qint64 maxBytes);
 
 // Gives path the contents bytes, following links to the file they name.
 // Writes a temporary copy beside the file, flushes it to the disk and puts it
-// in the file's place, so the file is either wholly old or wholly new.
-// Refuses a name that exists but is not a regular file. False when the file
-// could not be written; it is then as it was.
+// in the file's place, so the file is either wholly old or wholly new; where
+// the folder does not allow a new file but the file itself may be written, it
+// is rewritten in place instead, as the Windows profile functions do. Refuses
+// a name that exists but is not a regular file. False when the file could
+// not be written; it is then as it was, unless the in-place rewrite failed
+// half way.
 //
 // The temporary copy is named "<file name>.swirlmond-<8 digits or lower-case
 // letters>.tmp". A save that is killed before it renames or removes its copy

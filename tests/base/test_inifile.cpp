@@ -801,6 +801,68 @@ private slots:
         QSKIP("needs fork and a file size limit");
 #endif
     }
+
+    // A writable file in a folder that takes no new file, such as a managed
+    // profile: written in place, as the Windows profile functions do.
+    void fileInAFolderThatTakesNoNewFile_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<int>("sizeLimit");    // 0 for none
+        QTest::addColumn<QByteArray>("after"); // null: the write fails
+
+        QTest::newRow("rewritten in place") << QByteArray("; keep\n[Settings]\nA=1\n") << 0
+                                            << QByteArray("; keep\n[Settings]\nA=1\nKey=value\n");
+        QTest::newRow("UTF-16LE rewritten in place")
+            << utf16LeWithBom(QStringLiteral("[Settings]\r\n")) << 0
+            << utf16LeWithBom(QStringLiteral("[Settings]\r\nKey=value\r\n"));
+        QTest::newRow("missing file cannot be made") << NoFile << 0 << QByteArray();
+        QTest::newRow("short write is reported")
+            << QByteArray("[Settings]\nA=1\n") << 8 << QByteArray();
+    }
+
+    void fileInAFolderThatTakesNoNewFile()
+    {
+#ifdef Q_OS_LINUX
+        QFETCH(QByteArray, before);
+        QFETCH(int, sizeLimit);
+        QFETCH(QByteArray, after);
+        writeFile(before);
+        TIniFile ini(FPath);
+        // Read before the folder is closed, as a dialog would have.
+        QCOMPARE(ini.ReadString(Section, QStringLiteral("A"), QString()),
+                 before.contains("A=1") ? QStringLiteral("1") : QString());
+        const TImmutableFolder folder(FDir->path());
+        if (!folder.active())
+            QSKIP(qPrintable(QStringLiteral("cannot mark a folder immutable here: ") +
+                             folder.problem()));
+        QVERIFY(!QFile(FDir->filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly));
+
+        QString message;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (sizeLimit > 0)
+                limit.emplace(rlim_t(sizeLimit));
+            message = thrownMessage<EIniFileException>(
+                [&] { ini.WriteString(Section, QStringLiteral("Key"), QStringLiteral("value")); });
+        }
+
+        if (after.isNull()) {
+            QCOMPARE(message, QStringLiteral("Unable to write to ") + FPath);
+        } else {
+            QCOMPARE(message, QStringLiteral("(nothing thrown)"));
+            QCOMPARE(fileBytes(), after);
+        }
+        QCOMPARE(QFileInfo::exists(FPath), !before.isNull());
+        QStringList expected;
+        if (!before.isNull())
+            expected.append(QStringLiteral("test.ini"));
+        QCOMPARE(
+            QDir(FDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            expected);
+#else
+        QSKIP("needs the immutable flag of Linux file systems");
+#endif
+    }
 };
 
 QTEST_GUILESS_MAIN(TestIniFile)

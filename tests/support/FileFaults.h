@@ -19,6 +19,11 @@
 #include <utility>
 #endif
 
+#ifdef Q_OS_LINUX
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#endif
+
 // The message of the error of type Exception that action raises, or a text
 // saying that it raised none.
 template <typename Exception, typename Action> QString thrownMessage(Action action)
@@ -104,5 +109,49 @@ private:
     QByteArray FPayload;
     std::atomic<bool> FStop{false};
     std::thread FThread;
+};
+#endif
+
+#ifdef Q_OS_LINUX
+// Marks a folder immutable while it lives: nothing can be created, renamed or
+// removed in it, by root as by anyone, while the files in it can still be
+// written. Needs a file system with the flag and the right to set it.
+class TImmutableFolder
+{
+public:
+    explicit TImmutableFolder(const QString& path)
+        : FFd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        int flags = 0;
+        if (FFd < 0 || ::ioctl(FFd, FS_IOC_GETFLAGS, &flags) != 0) {
+            FProblem = QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        flags |= FS_IMMUTABLE_FL;
+        FActive = ::ioctl(FFd, FS_IOC_SETFLAGS, &flags) == 0;
+        if (!FActive)
+            FProblem = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~TImmutableFolder()
+    {
+        int flags = 0;
+        if (FActive && ::ioctl(FFd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(FFd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TImmutableFolder(const TImmutableFolder&) = delete;
+    TImmutableFolder& operator=(const TImmutableFolder&) = delete;
+
+    bool active() const { return FActive; }
+    // Why the folder could not be marked.
+    const QString& problem() const { return FProblem; }
+
+private:
+    int FFd;
+    bool FActive = false;
+    QString FProblem;
 };
 #endif
