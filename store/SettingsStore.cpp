@@ -65,7 +65,7 @@ double shortestDoubleOf(float value)
     return double(value);
 }
 
-// Title.txt replaced atomically; false when it could not be written.
+// False when Title.txt could not be written; it is then as it was.
 bool writeTitleFile(const QString& caption)
 {
     return ReplaceSmallFile(SettingsTitlePath(),
@@ -232,8 +232,9 @@ void WriteSettingsFile(const TDialogValues& values, const TAppSettings& settings
     ini.CommitUpdate();
 
     // The caption may hold any character, so it lives in its own UTF-8 file
-    // rather than in the INI file; losing it is not worth stopping the save.
-    writeTitleFile(StripLineBreaks(values.TitleText));
+    // rather than in the INI file. A failure there does not stop the keys
+    // that follow, but the save as a whole fails.
+    const bool titleWritten = writeTitleFile(StripLineBreaks(values.TitleText));
 
     ini.BeginUpdate();
     Key::TitleFontName.Write(ini, settings.TitleFontName);
@@ -245,6 +246,9 @@ void WriteSettingsFile(const TDialogValues& values, const TAppSettings& settings
     Key::TitleFontColor.Write(ini, settings.TitleFontColor);
     Key::FillColor.Write(ini, values.FillColor);
     ini.CommitUpdate();
+
+    if (!titleWritten)
+        throw EIniFileException(QStringLiteral("Unable to write to %1").arg(SettingsTitlePath()));
 }
 
 void ApplyDialogValues(const TDialogValues& values, TAppSettings& settings)

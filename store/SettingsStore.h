@@ -70,7 +70,9 @@ struct TDialogValues
 // one fails, EIniFileException("Unable to write to <INI path>") is raised at
 // once: the keys of the rewrites before it stay written, those of the failed
 // one and after are not, and Title.txt is written only when the failed
-// rewrite is the second. A failure to write Title.txt is ignored.
+// rewrite is the second. When only Title.txt cannot be written, the keys after
+// it are still written and EIniFileException("Unable to write to <Title.txt
+// path>") is raised at the end.
 void WriteSettingsFile(const TDialogValues& values, const TAppSettings& settings);
 
 // Second half: settings follow the dialog's values without reading the file.

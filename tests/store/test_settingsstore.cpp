@@ -660,14 +660,64 @@ private slots:
 #endif
     }
 
-    void titleFileErrorIsIgnored()
+    // The caption the user typed is not lost without a word: the save fails
+    // with Title.txt's path, after writing every key.
+    void titleFileErrorIsReported_data()
     {
-        QVERIFY(QDir().mkpath(SettingsTitlePath()));
+        QTest::addColumn<QString>("obstacle");
 
-        WriteSettingsFile(unusualDialogValues(), unusualFontSettings());
+        QTest::newRow("Title.txt is a folder") << QStringLiteral("folder");
+#ifdef Q_OS_UNIX
+        QTest::newRow("Title.txt is a FIFO") << QStringLiteral("fifo");
+        QTest::newRow("Title.txt is a link to /dev/null") << QStringLiteral("link to /dev/null");
+        QTest::newRow("the caption does not fit on the disk") << QStringLiteral("size limit");
+#endif
+    }
 
+    void titleFileErrorIsReported()
+    {
+        QFETCH(QString, obstacle);
+        const QByteArray oldCaption = Utf8Bom + "old caption";
+        TDialogValues values = unusualDialogValues();
+        std::optional<int> sizeLimit;
+        if (obstacle == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(SettingsTitlePath()));
+#ifdef Q_OS_UNIX
+        } else if (obstacle == QLatin1String("fifo")) {
+            QVERIFY(QDir().mkpath(SettingsDir()));
+            QCOMPARE(::mkfifo(QFile::encodeName(SettingsTitlePath()).constData(), 0600), 0);
+        } else if (obstacle == QLatin1String("link to /dev/null")) {
+            QVERIFY(QDir().mkpath(SettingsDir()));
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), SettingsTitlePath()));
+        } else {
+            writeBytes(SettingsTitlePath(), oldCaption);
+            values.TitleText = QString(8000, u'c');
+            sizeLimit = 4096;
+#endif
+        }
+        const QFileInfo before(SettingsTitlePath());
+
+        QString message;
+        {
+#ifdef Q_OS_UNIX
+            std::optional<FileSizeLimit> limit;
+            if (sizeLimit)
+                limit.emplace(rlim_t(*sizeLimit));
+#endif
+            message = thrownMessage<EIniFileException>(
+                [&] { WriteSettingsFile(values, unusualFontSettings()); });
+        }
+
+        QCOMPARE(message, QStringLiteral("Unable to write to ") + SettingsTitlePath());
         QCOMPARE(keysInFileOrder(SettingsIniPath()).size(), 23);
-        QCOMPARE(ReadTitleText(QStringLiteral("from ini")), QStringLiteral("from ini"));
+        QCOMPARE(TIniFile(SettingsIniPath()).ReadString(Section, QStringLiteral("FillColor"), {}),
+                 QStringLiteral("00000080"));
+        const QFileInfo after(SettingsTitlePath());
+        QCOMPARE(after.isDir(), before.isDir());
+        QCOMPARE(after.isSymLink(), before.isSymLink());
+        QCOMPARE(after.symLinkTarget(), before.symLinkTarget());
+        if (sizeLimit)
+            QCOMPARE(readBytes(SettingsTitlePath()), oldCaption);
     }
 
     // Something under Title.txt's name that is no regular file, or too large:
