@@ -1,33 +1,30 @@
 #include "base/IniFile.h"
 
 #include "base/AppError.h"
+#include "base/SmallFile.h"
 #include "base/TextHelpers.h"
 
 #include <QByteArray>
-#include <QFile>
+#include <QDebug>
+#include <QHash>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
 const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 const QByteArray Utf16LeBom = QByteArrayLiteral("\xFF\xFE");
 const QByteArray Utf16BeBom = QByteArrayLiteral("\xFE\xFF");
-
-// The file as lines, plus what a rewrite needs to keep the file's own form.
-struct IniText
-{
-    QStringList lines;
-    QString lineEnd;
-    bool hadBom = false;
-};
 
 QString defaultLineEnd()
 {
@@ -38,76 +35,27 @@ QString defaultLineEnd()
 #endif
 }
 
-QString decodeIniBytes(const QByteArray& bytes, bool& hadBom)
+// How the file's text is stored.
+enum class TTextForm
 {
-    hadBom = true;
-    if (bytes.startsWith(Utf16LeBom)) {
-        QStringDecoder decoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
-        return decoder(QByteArrayView(bytes).sliced(Utf16LeBom.size()));
-    }
-    if (bytes.startsWith(Utf16BeBom)) {
-        QStringDecoder decoder(QStringConverter::Utf16BE, QStringConverter::Flag::Stateless);
-        return decoder(QByteArrayView(bytes).sliced(Utf16BeBom.size()));
-    }
-    hadBom = bytes.startsWith(Utf8Bom);
-    const QByteArrayView body = hadBom ? QByteArrayView(bytes).sliced(Utf8Bom.size()) : bytes;
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8(body);
-    if (!utf8.hasError())
-        return text;
-    // Without a byte-order mark the Windows profile functions write the ANSI
-    // code page; the system codec is that code page on Windows. Latin-1 keeps
-    // every byte where that codec is UTF-8 too.
-    QStringDecoder legacy(QStringConverter::System, QStringConverter::Flag::Stateless);
-    text = legacy(body);
-    if (!legacy.hasError())
-        return text;
-    return QString::fromLatin1(body);
-}
+    Bytes, // UTF-8 lines, others in the legacy code page
+    Utf16Le,
+    Utf16Be,
+};
 
-QStringList splitLines(const QString& text)
+// UTF-16LE text that is mostly of the Latin alphabet, as an INI file is, has
+// a zero in most odd bytes and hardly any in the even ones; UTF-8 and the
+// legacy code pages have no zero bytes at all.
+bool looksLikeUtf16Le(QByteArrayView bytes)
 {
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
+    const qsizetype units = bytes.size() / 2;
+    qsizetype zeroHigh = 0;
+    qsizetype zeroLow = 0;
+    for (qsizetype i = 0; i < units; ++i) {
+        zeroLow += bytes[2 * i] == 0 ? 1 : 0;
+        zeroHigh += bytes[2 * i + 1] == 0 ? 1 : 0;
     }
-    if (start < text.size())
-        lines.append(text.mid(start));
-    return lines;
-}
-
-// A missing file reads as empty; false means the file is there but unreadable,
-// so a rewrite would lose its contents.
-bool readIniText(const QString& fileName, IniText& ini)
-{
-    ini = IniText();
-    ini.lineEnd = defaultLineEnd();
-    QFile file(fileName);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    const QString text = decodeIniBytes(bytes, ini.hadBom);
-    // A rewrite keeps the file's own line ends, such as the CRLF of Windows programs.
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == u'\n' || text.at(i) == u'\r') {
-            const bool crlf = text.mid(i, 2) == QLatin1String("\r\n");
-            ini.lineEnd = crlf ? QStringLiteral("\r\n") : text.mid(i, 1);
-            break;
-        }
-    }
-    ini.lines = splitLines(text);
-    return true;
+    return units > 0 && zeroHigh * 2 > units && zeroLow * 4 < zeroHigh;
 }
 
 bool isComment(const QString& trimmedLine)
@@ -142,63 +90,6 @@ std::optional<KeyLine> keyLine(const QString& line)
     if (parsed.key.isEmpty())
         return std::nullopt;
     return parsed;
-}
-
-bool sameName(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// Lines [begin, end) of the first section of that name, the header excluded.
-struct SectionRange
-{
-    qsizetype header = -1;
-    qsizetype end = -1;
-};
-
-SectionRange findSection(const QStringList& lines, const QString& section)
-{
-    SectionRange range;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const std::optional<QString> name = sectionName(lines.at(i));
-        if (!name)
-            continue;
-        if (range.header >= 0) {
-            range.end = i;
-            return range;
-        }
-        if (sameName(*name, section))
-            range.header = i;
-    }
-    if (range.header >= 0)
-        range.end = lines.size();
-    return range;
-}
-
-// The first occurrence wins, as with the Windows profile functions.
-qsizetype findKey(const QStringList& lines, const SectionRange& range, const QString& ident)
-{
-    for (qsizetype i = range.header + 1; i < range.end; ++i) {
-        const std::optional<KeyLine> parsed = keyLine(lines.at(i));
-        if (parsed && sameName(parsed->key, ident))
-            return i;
-    }
-    return -1;
-}
-
-std::optional<QString> findValue(const QString& fileName, const QString& section,
-                                 const QString& ident)
-{
-    IniText ini;
-    if (!readIniText(fileName, ini))
-        return std::nullopt;
-    const SectionRange range = findSection(ini.lines, section);
-    if (range.header < 0)
-        return std::nullopt;
-    const qsizetype index = findKey(ini.lines, range, ident);
-    if (index < 0)
-        return std::nullopt;
-    return keyLine(ini.lines.at(index))->value;
 }
 
 bool isQuote(QChar c)
@@ -283,16 +174,384 @@ std::optional<int> parseInteger(const QString& text)
     return static_cast<int>(static_cast<quint32>(value));
 }
 
+// Where lines that writes add go: after the original line that ends at
+// Offset (the end of the file for new sections). Slot 0 takes new keys of the
+// section whose last entry ends there, slots from 1 on new sections, in the
+// order they were added.
+struct TAnchor
+{
+    qsizetype Offset = 0;
+    int Slot = 0;
+
+    bool operator<(const TAnchor& other) const
+    {
+        return Offset != other.Offset ? Offset < other.Offset : Slot < other.Slot;
+    }
+};
+
+// A key's line: an original line of the file (Start >= 0), or one a write
+// added (line Index of the lines added at Anchor).
+struct TKeyLine
+{
+    qsizetype Start = -1;
+    qsizetype Length = 0;
+    TAnchor Anchor;
+    qsizetype Index = -1;
+};
+
+// The first section of a name, with the first line of each of its keys by
+// case-folded name; later sections and keys of the same name are never read.
+struct TSection
+{
+    TAnchor InsertAt; // after the last entry, or the header when there is none
+    QHash<QString, TKeyLine> Keys;
+};
+
+// A changed original line: the new text in place of Length bytes of the old
+// text; its line end stays.
+struct TReplacedLine
+{
+    qsizetype Length = 0;
+    QString Text;
+};
+
 } // namespace
+
+// The file as read, indexed once, plus the writes made since; the file is
+// never held as decoded text: a line is decoded when it is looked at.
+class TIniFile::TDocument
+{
+public:
+    // bytes: the whole file, empty when it is missing. A document that was
+    // not readable answers every read with the default and takes no write.
+    TDocument(QByteArray bytes, bool readable);
+
+    bool Readable() const { return FReadable; }
+    // The value as stored, blanks around it removed.
+    std::optional<QString> StoredValue(const QString& section, const QString& ident) const;
+    // value: without line breaks.
+    void SetValue(const QString& section, const QString& ident, const QString& value);
+    QByteArray Serialised() const;
+
+private:
+    void Index();
+    template <typename Visit> void ForEachLine(Visit visit) const;
+    QString Decoded(qsizetype start, qsizetype length) const;
+    QString Text(const TKeyLine& line) const;
+    QByteArray Encoded(const QString& text) const;
+    bool EndsInBlankLine() const;
+
+    QByteArray FBytes;
+    bool FReadable;
+    TTextForm FForm = TTextForm::Bytes;
+    qsizetype FBomSize = 0;
+    QString FLineEnd = defaultLineEnd();
+    bool FHasLines = false;
+    bool FLastLineBlank = false;
+    bool FLastLineUnterminated = false;
+
+    std::vector<TSection> FSections;
+    QHash<QString, qsizetype> FSectionIndex;      // by case-folded name
+    std::map<qsizetype, TReplacedLine> FReplaced; // by the original line's start
+    std::map<TAnchor, QStringList> FAdded;
+    int FNewSections = 0;
+
+    mutable QStringDecoder FUtf8{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+    mutable QStringDecoder FLegacy{QStringConverter::System, QStringConverter::Flag::Stateless};
+    mutable QStringDecoder FUtf16;
+};
+
+TIniFile::TDocument::TDocument(QByteArray bytes, bool readable)
+    : FBytes(std::move(bytes)), FReadable(readable)
+{
+    if (FBytes.startsWith(Utf16LeBom)) {
+        FForm = TTextForm::Utf16Le;
+        FBomSize = Utf16LeBom.size();
+    } else if (FBytes.startsWith(Utf16BeBom)) {
+        FForm = TTextForm::Utf16Be;
+        FBomSize = Utf16BeBom.size();
+    } else if (FBytes.startsWith(Utf8Bom)) {
+        FBomSize = Utf8Bom.size();
+    } else if (looksLikeUtf16Le(FBytes)) {
+        FForm = TTextForm::Utf16Le;
+    }
+    if (FForm != TTextForm::Bytes) {
+        FUtf16 = QStringDecoder(FForm == TTextForm::Utf16Le ? QStringConverter::Utf16LE
+                                                            : QStringConverter::Utf16BE,
+                                QStringConverter::Flag::Stateless);
+    }
+    Index();
+}
+
+// Calls visit(start, length, endLength) for each line: the byte offset and
+// length of its text and the length of its line end (CRLF, CR or LF; none for
+// a last line without one).
+template <typename Visit> void TIniFile::TDocument::ForEachLine(Visit visit) const
+{
+    const qsizetype unit = FForm == TTextForm::Bytes ? 1 : 2;
+    const qsizetype size = FBytes.size();
+    const char* data = FBytes.constData();
+    // The character of the code unit at offset, or -1 for a broken last unit.
+    const auto codeUnit = [&](qsizetype offset) -> int {
+        if (offset + unit > size)
+            return -1;
+        if (FForm == TTextForm::Bytes)
+            return static_cast<unsigned char>(data[offset]);
+        const auto first = static_cast<unsigned char>(data[offset]);
+        const auto second = static_cast<unsigned char>(data[offset + 1]);
+        return FForm == TTextForm::Utf16Le ? first | (second << 8) : (first << 8) | second;
+    };
+    qsizetype start = FBomSize;
+    qsizetype at = start;
+    while (at < size) {
+        const int c = codeUnit(at);
+        if (c != '\r' && c != '\n') {
+            at += c < 0 ? size - at : unit;
+            continue;
+        }
+        const qsizetype endLength = c == '\r' && codeUnit(at + unit) == '\n' ? 2 * unit : unit;
+        visit(start, at - start, endLength);
+        at += endLength;
+        start = at;
+    }
+    if (start < size)
+        visit(start, size - start, qsizetype(0));
+}
+
+void TIniFile::TDocument::Index()
+{
+    qsizetype current = -1;
+    bool firstLineEnd = true;
+    ForEachLine([&](qsizetype start, qsizetype length, qsizetype endLength) {
+        const QString text = Decoded(start, length);
+        const qsizetype next = start + length + endLength;
+        FHasLines = true;
+        FLastLineBlank = text.trimmed().isEmpty();
+        FLastLineUnterminated = endLength == 0;
+        // New lines end as the file's first line does, such as with the CRLF
+        // of Windows programs.
+        if (firstLineEnd && endLength > 0) {
+            FLineEnd = Decoded(start + length, endLength);
+            firstLineEnd = false;
+        }
+        if (const std::optional<QString> name = sectionName(text)) {
+            const QString folded = name->toCaseFolded();
+            current = -1;
+            if (!FSectionIndex.contains(folded)) {
+                current = qsizetype(FSections.size());
+                FSectionIndex.insert(folded, current);
+                FSections.push_back(TSection{TAnchor{next, 0}, {}});
+            }
+            return;
+        }
+        if (current < 0 || FLastLineBlank || isComment(text.trimmed()))
+            return;
+        TSection& section = FSections[std::size_t(current)];
+        // New keys go after the last entry, not after blank lines or comments
+        // that lead into the next section.
+        section.InsertAt.Offset = next;
+        if (const std::optional<KeyLine> parsed = keyLine(text)) {
+            const QString folded = parsed->key.toCaseFolded();
+            // The first occurrence wins, as with the Windows profile functions.
+            if (!section.Keys.contains(folded))
+                section.Keys.insert(folded, TKeyLine{start, length, TAnchor{}, -1});
+        }
+    });
+}
+
+QString TIniFile::TDocument::Decoded(qsizetype start, qsizetype length) const
+{
+    const QByteArrayView bytes = QByteArrayView(FBytes).sliced(start, length);
+    if (FForm != TTextForm::Bytes) {
+        FUtf16.resetState();
+        return FUtf16(bytes);
+    }
+    FUtf8.resetState();
+    QString text = FUtf8(bytes);
+    if (!FUtf8.hasError())
+        return text;
+    // The Windows profile functions write the ANSI code page, which is the
+    // system codec on Windows. Latin-1 keeps every byte where that codec is
+    // UTF-8 too.
+    FLegacy.resetState();
+    text = FLegacy(bytes);
+    if (!FLegacy.hasError())
+        return text;
+    return QString::fromLatin1(bytes);
+}
+
+QString TIniFile::TDocument::Text(const TKeyLine& line) const
+{
+    if (line.Start < 0)
+        return FAdded.at(line.Anchor).at(line.Index);
+    if (const auto replaced = FReplaced.find(line.Start); replaced != FReplaced.end())
+        return replaced->second.Text;
+    return Decoded(line.Start, line.Length);
+}
+
+QByteArray TIniFile::TDocument::Encoded(const QString& text) const
+{
+    switch (FForm) {
+    case TTextForm::Utf16Le:
+        return QStringEncoder(QStringConverter::Utf16LE)(text);
+    case TTextForm::Utf16Be:
+        return QStringEncoder(QStringConverter::Utf16BE)(text);
+    case TTextForm::Bytes:
+        break;
+    }
+    return text.toUtf8();
+}
+
+std::optional<QString> TIniFile::TDocument::StoredValue(const QString& section,
+                                                        const QString& ident) const
+{
+    const qsizetype index = FSectionIndex.value(section.toCaseFolded(), -1);
+    if (index < 0)
+        return std::nullopt;
+    const QHash<QString, TKeyLine>& keys = FSections[std::size_t(index)].Keys;
+    const auto line = keys.constFind(ident.toCaseFolded());
+    if (line == keys.constEnd())
+        return std::nullopt;
+    return keyLine(Text(*line))->value;
+}
+
+bool TIniFile::TDocument::EndsInBlankLine() const
+{
+    // Lines added at the end are entries; so are the original lines a write changed.
+    const auto last = FAdded.empty() ? FAdded.end() : std::prev(FAdded.end());
+    if (last != FAdded.end() && last->first.Offset == FBytes.size())
+        return false;
+    return !FHasLines || FLastLineBlank;
+}
+
+void TIniFile::TDocument::SetValue(const QString& section, const QString& ident,
+                                   const QString& value)
+{
+    const QString stored = quoteIfNeeded(value);
+    const QString foldedSection = section.toCaseFolded();
+    const qsizetype index = FSectionIndex.value(foldedSection, -1);
+    if (index < 0) {
+        const TAnchor anchor{FBytes.size(), ++FNewSections};
+        QStringList lines;
+        if (!EndsInBlankLine())
+            lines.append(QString());
+        lines.append(u'[' + section + u']');
+        lines.append(ident + u'=' + stored);
+        TSection added{anchor, {}};
+        added.Keys.insert(ident.toCaseFolded(), TKeyLine{-1, 0, anchor, lines.size() - 1});
+        FAdded.emplace(anchor, std::move(lines));
+        FSectionIndex.insert(foldedSection, qsizetype(FSections.size()));
+        FSections.push_back(std::move(added));
+        return;
+    }
+
+    TSection& found = FSections[std::size_t(index)];
+    const QString foldedIdent = ident.toCaseFolded();
+    const auto line = found.Keys.constFind(foldedIdent);
+    if (line == found.Keys.constEnd()) {
+        QStringList& lines = FAdded[found.InsertAt];
+        lines.append(ident + u'=' + stored);
+        found.Keys.insert(foldedIdent, TKeyLine{-1, 0, found.InsertAt, lines.size() - 1});
+        return;
+    }
+
+    const QString old = Text(*line);
+    // A line that already holds the value stays as it is, down to its bytes.
+    if (unquote(keyLine(old)->value) == value)
+        return;
+    // Keep the key as the file spells it, so a rewrite changes only the value.
+    const QString changed = old.left(old.indexOf(u'=')).trimmed() + u'=' + stored;
+    if (line->Start < 0)
+        FAdded[line->Anchor][line->Index] = changed;
+    else
+        FReplaced[line->Start] = TReplacedLine{line->Length, changed};
+}
+
+QByteArray TIniFile::TDocument::Serialised() const
+{
+    const QByteArray lineEnd = Encoded(FLineEnd);
+    QByteArray bytes;
+    bytes.reserve(FBytes.size() + 4096);
+    qsizetype copied = 0;
+    const auto copyUpTo = [&](qsizetype offset) {
+        bytes.append(QByteArrayView(FBytes).sliced(copied, offset - copied));
+        copied = offset;
+    };
+    const auto addLines = [&](const QStringList& lines) {
+        for (const QString& line : lines) {
+            bytes += Encoded(line);
+            bytes += lineEnd;
+        }
+    };
+
+    // In the order of the file; lines added after a line come before the
+    // line that follows it, even when a write changed that one.
+    auto added = FAdded.begin();
+    auto replaced = FReplaced.begin();
+    const qsizetype end = FBytes.size();
+    while (replaced != FReplaced.end() || (added != FAdded.end() && added->first.Offset < end)) {
+        if (added != FAdded.end() &&
+            (replaced == FReplaced.end() || added->first.Offset <= replaced->first)) {
+            copyUpTo(added->first.Offset);
+            addLines(added->second);
+            ++added;
+            continue;
+        }
+        copyUpTo(replaced->first);
+        bytes += Encoded(replaced->second.Text);
+        copied += replaced->second.Length;
+        ++replaced;
+    }
+    copyUpTo(end);
+    // Every line of the rewritten file ends in a line end.
+    if (FLastLineUnterminated)
+        bytes += lineEnd;
+    for (; added != FAdded.end(); ++added)
+        addLines(added->second);
+    return bytes;
+}
 
 TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {}
 
-QString TIniFile::ReadString(const QString& section, const QString& ident, const QString& def) const
+TIniFile::~TIniFile() = default;
+TIniFile::TIniFile(TIniFile&&) noexcept = default;
+TIniFile& TIniFile::operator=(TIniFile&&) noexcept = default;
+
+TIniFile::TDocument& TIniFile::Document() const
 {
-    const std::optional<QString> stored = findValue(FFileName, section, ident);
-    return stored ? limitLength(unquote(*stored)) : def;
+    if (!FDocument) {
+        TSmallFileRead file = ReadSmallFile(FFileName, MaxFileSize);
+        const bool readable = file.Outcome != TSmallFileRead::TOutcome::Refused;
+        if (!readable) {
+            qWarning().noquote() << QStringLiteral("INI file %1 is not read: %2. Its keys read "
+                                                   "their defaults and it is not written.")
+                                        .arg(FFileName, file.Problem);
+        }
+        FDocument = std::make_unique<TDocument>(std::move(file.Bytes), readable);
+    }
+    return *FDocument;
 }
 
+void TIniFile::FailWrite()
+{
+    // The next use reads the file again, as it now is.
+    FDocument.reset();
+    FPending = false;
+    throw EIniFileException(QStringLiteral("Unable to write to %1").arg(FFileName));
+}
+
+void TIniFile::Store()
+{
+    FPending = false;
+    if (!ReplaceSmallFile(FFileName, FDocument->Serialised()))
+        FailWrite();
+}
+
+QString TIniFile::ReadString(const QString& section, const QString& ident, const QString& def) const
+{
+    const std::optional<QString> stored = Document().StoredValue(section, ident);
+    return stored ? limitLength(unquote(*stored)) : def;
+}
 int TIniFile::ReadInteger(const QString& section, const QString& ident, int def) const
 {
     return parseInteger(ReadString(section, ident, QString())).value_or(def);
@@ -317,50 +576,14 @@ double TIniFile::ReadFloat(const QString& section, const QString& ident, double 
 
 void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
 {
-    const auto unableToWrite = [this] {
-        return EIniFileException(QStringLiteral("Unable to write to %1").arg(FFileName));
-    };
-
-    IniText ini;
-    if (!readIniText(FFileName, ini))
-        throw unableToWrite();
-
-    const QString line = ident + u'=' + quoteIfNeeded(StripLineBreaks(value));
-    const SectionRange range = findSection(ini.lines, section);
-    if (range.header < 0) {
-        if (!ini.lines.isEmpty() && !ini.lines.back().trimmed().isEmpty())
-            ini.lines.append(QString());
-        ini.lines.append(u'[' + section + u']');
-        ini.lines.append(line);
-    } else if (const qsizetype index = findKey(ini.lines, range, ident); index >= 0) {
-        // Keep the key as the file spells it, so a rewrite changes only the value.
-        const QString& old = ini.lines.at(index);
-        const qsizetype equals = old.indexOf(u'=');
-        ini.lines[index] =
-            old.left(equals).trimmed() + u'=' + quoteIfNeeded(StripLineBreaks(value));
-    } else {
-        // After the last entry, not after blank lines or comments that lead
-        // into the next section.
-        qsizetype insertAt = range.header + 1;
-        for (qsizetype i = range.header + 1; i < range.end; ++i) {
-            const QString trimmed = ini.lines.at(i).trimmed();
-            if (!trimmed.isEmpty() && !isComment(trimmed))
-                insertAt = i + 1;
-        }
-        ini.lines.insert(insertAt, line);
-    }
-
-    QByteArray bytes = ini.hadBom ? Utf8Bom : QByteArray();
-    bytes += ini.lines.join(ini.lineEnd).toUtf8();
-    bytes += ini.lineEnd.toUtf8();
-
-    // Unbuffered, because QSaveFile::commit() overlooks an error that only
-    // shows when its buffer is flushed and then replaces the file with the
-    // truncated copy; written directly, a short write is seen here.
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(bytes) != bytes.size() || !file.commit())
-        throw unableToWrite();
+    TDocument& document = Document();
+    // A rewrite would lose what could not be read.
+    if (!document.Readable())
+        FailWrite();
+    document.SetValue(section, ident, StripLineBreaks(value));
+    FPending = true;
+    if (!FUpdating)
+        Store();
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& ident, int value)
@@ -378,4 +601,16 @@ void TIniFile::WriteFloat(const QString& section, const QString& ident, double v
     QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
     text.replace(u'.', QLocale::system().decimalPoint());
     WriteString(section, ident, text);
+}
+
+void TIniFile::BeginUpdate()
+{
+    FUpdating = true;
+}
+
+void TIniFile::CommitUpdate()
+{
+    FUpdating = false;
+    if (FPending)
+        Store();
 }

@@ -2,12 +2,12 @@
 
 #include "base/AppError.h"
 #include "base/IniFile.h"
+#include "base/SmallFile.h"
 #include "i18n/Zovududerudavo.h"
 
+#include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
@@ -65,15 +65,11 @@ double shortestDoubleOf(float value)
     return double(value);
 }
 
-void writeTitleFile(const QString& caption)
+// False when Title.txt could not be written; it is then as it was.
+bool writeTitleFile(const QString& caption)
 {
-    // Unbuffered for the same reason as in TIniFile: a short write must keep
-    // the old file rather than commit a truncated one.
-    const QByteArray bytes = QByteArrayLiteral("\xEF\xBB\xBF") + caption.toUtf8();
-    QSaveFile file(SettingsTitlePath());
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-        file.write(bytes) == bytes.size())
-        file.commit();
+    return ReplaceSmallFile(SettingsTitlePath(),
+                            QByteArrayLiteral("\xEF\xBB\xBF") + caption.toUtf8());
 }
 
 } // namespace
@@ -103,14 +99,15 @@ QString SettingsTitlePath()
 
 QString ReadTitleText(const QString& iniTitle)
 {
-    QFile file(SettingsTitlePath());
-    if (!file.exists())
+    const TSmallFileRead file = ReadSmallFile(SettingsTitlePath(), MaxTitleFileSize);
+    if (file.Outcome == TSmallFileRead::TOutcome::Refused) {
+        qWarning().noquote() << QStringLiteral("Caption file %1 is not read: %2. The caption "
+                                               "is taken from the INI file.")
+                                    .arg(SettingsTitlePath(), file.Problem);
+    }
+    if (file.Outcome != TSmallFileRead::TOutcome::Read)
         return StripLineBreaks(iniTitle);
-    if (!file.open(QIODevice::ReadOnly))
-        return StripLineBreaks(iniTitle);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return StripLineBreaks(iniTitle);
+    const QByteArray& bytes = file.Bytes;
     // Stateless, so that a sequence cut off at the end counts as an error too.
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = utf8(bytes);
@@ -221,6 +218,9 @@ void WriteSettingsFile(const TDialogValues& values, const TAppSettings& settings
     QDir().mkpath(SettingsDir());
     TIniFile ini(SettingsIniPath());
 
+    // Two rewrites of the file instead of one per key: the keys before the
+    // caption file and those after it, each stored as a whole or not at all.
+    ini.BeginUpdate();
     Key::MoveSpeed.Write(ini, values.MoveSpeedIndex);
     Key::TaijiStyle.Write(ini, values.TaijiStyleIndex);
     Key::AnimationSpeed.Write(ini, values.AnimationSpeedIndex);
@@ -236,11 +236,14 @@ void WriteSettingsFile(const TDialogValues& values, const TAppSettings& settings
     Key::Lang.Write(ini, values.LangIndex);
     Key::MusicFile.Write(ini, values.MusicFile);
     Key::MusicOn.Write(ini, values.MusicOn);
+    ini.CommitUpdate();
 
     // The caption may hold any character, so it lives in its own UTF-8 file
-    // rather than in the INI file; losing it is not worth stopping the save.
-    writeTitleFile(StripLineBreaks(values.TitleText));
+    // rather than in the INI file. A failure there does not stop the keys
+    // that follow, but the save as a whole fails.
+    const bool titleWritten = writeTitleFile(StripLineBreaks(values.TitleText));
 
+    ini.BeginUpdate();
     Key::TitleFontName.Write(ini, settings.TitleFontName);
     Key::TitleFontSize.Write(ini, shortestDoubleOf(settings.TitleFontSize));
     Key::TitleFontBold.Write(ini, settings.TitleFontBold);
@@ -249,6 +252,10 @@ void WriteSettingsFile(const TDialogValues& values, const TAppSettings& settings
     Key::TitleFontStrikeout.Write(ini, settings.TitleFontStrikeout);
     Key::TitleFontColor.Write(ini, settings.TitleFontColor);
     Key::FillColor.Write(ini, values.FillColor);
+    ini.CommitUpdate();
+
+    if (!titleWritten)
+        throw EIniFileException(QStringLiteral("Unable to write to %1").arg(SettingsTitlePath()));
 }
 
 void ApplyDialogValues(const TDialogValues& values, TAppSettings& settings)

@@ -18,8 +18,12 @@ QString SettingsDir();
 QString SettingsIniPath();   // SettingsDir()/Swirlmond.ini
 QString SettingsTitlePath(); // SettingsDir()/Title.txt
 
+// Title.txt is read only when it is a regular file of at most this size.
+inline constexpr qint64 MaxTitleFileSize = qint64(16) * 1024 * 1024;
+
 // The caption text: Title.txt when it exists and reads as UTF-8, else
-// iniTitle; line breaks removed either way.
+// iniTitle; line breaks removed either way. A Title.txt that is there but not
+// read (not a regular file, or too large) is reported on stderr.
 QString ReadTitleText(const QString& iniTitle);
 
 // The language index stored under Lang, or LangEnglish when the file, the key
@@ -74,8 +78,14 @@ struct TDialogValues
 TDialogValues ReadDialogValues(TAppSettings& settings);
 
 // First half of the dialog's save: writes the INI keys and Title.txt in their
-// order, the caption font keys taken from settings. Raises EIniFileException
-// at the first key that cannot be written; keys before it stay written.
+// order, the caption font keys taken from settings. The keys are stored in
+// two rewrites of the file, the keys before Title.txt and those after it; when
+// one fails, EIniFileException("Unable to write to <INI path>") is raised at
+// once: the keys of the rewrites before it stay written, those of the failed
+// one and after are not, and Title.txt is written only when the failed
+// rewrite is the second. When only Title.txt cannot be written, the keys after
+// it are still written and EIniFileException("Unable to write to <Title.txt
+// path>") is raised at the end.
 void WriteSettingsFile(const TDialogValues& values, const TAppSettings& settings);
 
 // Second half: settings follow the dialog's values without reading the file.

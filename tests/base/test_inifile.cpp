@@ -1,15 +1,25 @@
 #include "base/AppError.h"
 #include "base/IniFile.h"
+#include "base/SmallFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <sys/wait.h>
+#endif
 
 #include "support/FileFaults.h"
+#include "support/Warnings.h"
 
 namespace {
 
@@ -23,14 +33,31 @@ const QByteArray NewFileLineEnd = QByteArrayLiteral("\r\n");
 const QByteArray NewFileLineEnd = QByteArrayLiteral("\n");
 #endif
 
+enum class TUtf16
+{
+    LittleEndian,
+    BigEndian,
+};
+
+QByteArray utf16(TUtf16 order, bool withBom, const QString& text)
+{
+    QByteArray bytes;
+    const auto add = [&](char16_t unit) {
+        const char low = char(unit & 0xFF);
+        const char high = char(unit >> 8);
+        bytes.append(order == TUtf16::LittleEndian ? low : high);
+        bytes.append(order == TUtf16::LittleEndian ? high : low);
+    };
+    if (withBom)
+        add(0xFEFF);
+    for (const QChar c : text)
+        add(c.unicode());
+    return bytes;
+}
+
 QByteArray utf16LeWithBom(const QString& text)
 {
-    QByteArray bytes = QByteArrayLiteral("\xFF\xFE");
-    for (const QChar c : text) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    return bytes;
+    return utf16(TUtf16::LittleEndian, true, text);
 }
 
 QByteArray iniWithKey(const QByteArray& value)
@@ -115,6 +142,21 @@ private slots:
             << "Key" << zoe;
         QTest::newRow("Latin-1 bytes of an ANSI file")
             << iniWithKey("Zo\xEB") << "Key" << QStringLiteral("Zo\u00EB");
+        const QByteArray mixed = "[Settings]\nKey=" + zoe.toUtf8() + "\nOther=Zo\xEB\n";
+        QTest::newRow("UTF-8 line beside a Latin-1 line") << mixed << "Key" << zoe;
+        QTest::newRow("Latin-1 line beside a UTF-8 line")
+            << mixed << "Other" << QStringLiteral("Zo\u00EB");
+        QTest::newRow("UTF-16LE without byte-order mark")
+            << utf16(TUtf16::LittleEndian, false,
+                     QStringLiteral("[Settings]\r\nKey=") + zoe + QStringLiteral("\r\n"))
+            << "Key" << zoe;
+        QTest::newRow("UTF-16BE with byte-order mark")
+            << utf16(TUtf16::BigEndian, true,
+                     QStringLiteral("[Settings]\r\nKey=") + zoe + QStringLiteral("\r\n"))
+            << "Key" << zoe;
+        QTest::newRow("zero bytes that are no UTF-16")
+            << iniWithKey("v") + QByteArray(64, '\0') << "Key"
+            << "v";
         QTest::newRow("2047 characters kept")
             << iniWithKey(QByteArray(2047, 'x')) << "Key" << QString(2047, u'x');
         QTest::newRow("longer value cut to 2047")
@@ -269,10 +311,48 @@ private slots:
             << "Settings"
             << "Key"
             << "v" << Utf8Bom + "[Settings]\nA=\xC3\xAB\nKey=v\n";
-        QTest::newRow("UTF-16LE rewritten as UTF-8")
-            << utf16LeWithBom(QStringLiteral("[Settings]\r\nA=Zo\u00EB\r\n")) << "Settings"
+        for (const bool withBom : {true, false}) {
+            for (const TUtf16 order : {TUtf16::LittleEndian, TUtf16::BigEndian}) {
+                // Without a byte-order mark only UTF-16LE is recognised.
+                if (!withBom && order == TUtf16::BigEndian)
+                    continue;
+                const QByteArray tag =
+                    QByteArray(order == TUtf16::LittleEndian ? "UTF-16LE" : "UTF-16BE") +
+                    (withBom ? " kept" : " without byte-order mark kept");
+                QTest::newRow(tag.constData())
+                    << utf16(order, withBom, QStringLiteral("[Settings]\r\nA=Zo\u00EB\r\n"))
+                    << "Settings"
+                    << "Key"
+                    << "\u592A\u6781"
+                    << utf16(order, withBom,
+                             QStringLiteral("[Settings]\r\nA=Zo\u00EB\r\nKey=\u592A\u6781\r\n"));
+            }
+        }
+        QTest::newRow("Latin-1 lines kept byte for byte")
+            << QByteArray("; caf\xE9\n[Settings]\nA=Zo\xEB\nKey=old\n") << "Settings"
             << "Key"
-            << "v" << Utf8Bom + "[Settings]\r\nA=Zo\xC3\xAB\r\nKey=v\r\n";
+            << "new" << QByteArray("; caf\xE9\n[Settings]\nA=Zo\xEB\nKey=new\n");
+        QTest::newRow("new text in a Latin-1 file written as UTF-8")
+            << QByteArray("[Settings]\nA=Zo\xEB\n") << "Settings"
+            << "Key"
+            << "Zo\u00EB \u592A"
+            << QByteArray("[Settings]\nA=Zo\xEB\nKey=Zo\xC3\xAB \xE5\xA4\xAA\n");
+        QTest::newRow("each line keeps its own line end")
+            << QByteArray("[Settings]\r\nA=1\nKey=old\r\nB=2\n") << "Settings"
+            << "Key"
+            << "new" << QByteArray("[Settings]\r\nA=1\nKey=new\r\nB=2\n");
+        QTest::newRow("a line that holds the value already is kept")
+            << QByteArray("[Settings]\n  Key = \"v\" \n") << "Settings"
+            << "Key"
+            << "v" << QByteArray("[Settings]\n  Key = \"v\" \n");
+        QTest::newRow("new key after a last line without line end")
+            << QByteArray("[Settings]\nA=1") << "Settings"
+            << "Key"
+            << "v" << QByteArray("[Settings]\nA=1\nKey=v\n");
+        QTest::newRow("new key and new section after a last line without line end")
+            << QByteArray("[Settings]\nA=1") << "Other"
+            << "Key"
+            << "v" << QByteArray("[Settings]\nA=1\n\n[Other]\nKey=v\n");
         QTest::newRow("blanks around the value quoted") << iniWithKey("x") << "Settings"
                                                         << "Key"
                                                         << "  v " << iniWithKey("\"  v \"");
@@ -419,6 +499,368 @@ private slots:
                  QStringList{QStringLiteral("test.ini")});
 #else
         QSKIP("needs a file size limit");
+#endif
+    }
+
+    void readsTheFileOnce()
+    {
+        writeFile(iniWithKey("first"));
+        const TIniFile ini(FPath);
+        QCOMPARE(ini.ReadString(Section, QStringLiteral("Key"), QString()),
+                 QStringLiteral("first"));
+
+        writeFile(iniWithKey("second"));
+
+        QCOMPARE(ini.ReadString(Section, QStringLiteral("Key"), QString()),
+                 QStringLiteral("first"));
+        QCOMPARE(TIniFile(FPath).ReadString(Section, QStringLiteral("Key"), QString()),
+                 QStringLiteral("second"));
+    }
+
+    void updateIsStoredOnCommit_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+
+        const QByteArray nl = NewFileLineEnd;
+        QTest::newRow("new file") << NoFile << "[Settings]" + nl + "A=2" + nl + "B=3" + nl;
+        QTest::newRow("existing file") << QByteArray("; top\n[Settings]\nA=1\n[Other]\nC=4\n")
+                                       << QByteArray("; top\n[Settings]\nA=2\nB=3\n[Other]\nC=4\n");
+    }
+
+    void updateIsStoredOnCommit()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        writeFile(before);
+        TIniFile ini(FPath);
+
+        ini.BeginUpdate();
+        ini.WriteString(Section, QStringLiteral("A"), QStringLiteral("2"));
+        ini.WriteInteger(Section, QStringLiteral("B"), 3);
+
+        QCOMPARE(fileBytes(), before.isNull() ? QByteArray() : before);
+        QCOMPARE(QFileInfo::exists(FPath), !before.isNull());
+        QCOMPARE(ini.ReadString(Section, QStringLiteral("A"), QString()), QStringLiteral("2"));
+        QCOMPARE(ini.ReadInteger(Section, QStringLiteral("B"), -1), 3);
+
+        ini.CommitUpdate();
+
+        QCOMPARE(fileBytes(), after);
+        // After the update, a write is stored at once again.
+        ini.WriteString(Section, QStringLiteral("A"), QStringLiteral("5"));
+        QCOMPARE(TIniFile(FPath).ReadString(Section, QStringLiteral("A"), QString()),
+                 QStringLiteral("5"));
+    }
+
+    void uncommittedUpdateIsNeverStored()
+    {
+        const QByteArray before("[Settings]\nA=1\n");
+        writeFile(before);
+        {
+            TIniFile ini(FPath);
+            ini.BeginUpdate();
+            ini.WriteString(Section, QStringLiteral("A"), QStringLiteral("2"));
+        }
+        QCOMPARE(fileBytes(), before);
+    }
+
+    void failedCommitForgetsTheUpdate()
+    {
+#ifdef Q_OS_UNIX
+        const QByteArray before("; keep me\n[Settings]\nA=1\n");
+        writeFile(before);
+        TIniFile ini(FPath);
+        ini.BeginUpdate();
+        ini.WriteString(Section, QStringLiteral("A"), QStringLiteral("2"));
+        ini.WriteString(Section, QStringLiteral("Big"), QString(10000, u'z'));
+
+        QString message;
+        {
+            const FileSizeLimit limit(4096);
+            QVERIFY(limit.active());
+            message = thrownMessage<EIniFileException>([&] { ini.CommitUpdate(); });
+        }
+
+        QCOMPARE(message, QStringLiteral("Unable to write to ") + FPath);
+        QCOMPARE(fileBytes(), before);
+        QCOMPARE(QDir(FDir->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("test.ini")});
+        QCOMPARE(ini.ReadString(Section, QStringLiteral("A"), QString()), QStringLiteral("1"));
+        QCOMPARE(ini.ReadString(Section, QStringLiteral("Big"), QStringLiteral("none")),
+                 QStringLiteral("none"));
+#else
+        QSKIP("needs a file size limit");
+#endif
+    }
+
+    // Names that are no regular file, or one too large to be a settings file:
+    // never read, never waited on, never replaced.
+    void specialFileIsNeitherReadNorReplaced_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason"); // as the warning gives it
+
+        QTest::newRow("FIFO") << "fifo"
+                              << "FIFO";
+        QTest::newRow("link to a FIFO") << "link to fifo"
+                                        << "FIFO";
+        QTest::newRow("folder") << "folder"
+                                << "folder";
+        QTest::newRow("link to /dev/zero") << "link to /dev/zero"
+                                           << "device";
+        QTest::newRow("sparse file of 4 GiB") << "4 GiB"
+                                              << "larger than";
+        QTest::newRow("one byte over the limit") << "over the limit"
+                                                 << "larger than";
+    }
+
+    void specialFileIsNeitherReadNorReplaced()
+    {
+#ifdef Q_OS_UNIX
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString fifo = FDir->filePath(QStringLiteral("fifo"));
+        const QByteArray fed = iniWithKey("from the FIFO");
+        std::optional<TFifoFeeder> feeder;
+        qint64 size = -1;
+        if (kind.contains(QLatin1String("fifo"))) {
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+            if (kind == QLatin1String("fifo"))
+                QVERIFY(QFile::rename(fifo, FPath));
+            else
+                QVERIFY(QFile::link(fifo, FPath));
+            feeder.emplace(FPath, fed);
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(FPath));
+        } else if (kind == QLatin1String("link to /dev/zero")) {
+            if (!QFileInfo::exists(QStringLiteral("/dev/zero")))
+                QSKIP("no /dev/zero here");
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), FPath));
+        } else {
+            size = kind == QLatin1String("4 GiB") ? qint64(4) << 30 : TIniFile::MaxFileSize + 1;
+            writeFile(iniWithKey("from the large file"));
+            QVERIFY(QFile(FPath).resize(size));
+        }
+        const QFileInfo before(FPath);
+
+        TIniFile ini(FPath);
+        TWarningCapture capture;
+        QCOMPARE(ini.ReadString(Section, QStringLiteral("Key"), QStringLiteral("default")),
+                 QStringLiteral("default"));
+        QCOMPARE(ini.ReadInteger(Section, QStringLiteral("Number"), 7), 7);
+        QCOMPARE(thrownMessage<EIniFileException>(
+                     [&] { ini.WriteString(Section, QStringLiteral("Key"), QStringLiteral("v")); }),
+                 QStringLiteral("Unable to write to ") + FPath);
+
+        QVERIFY(!capture.Warnings.isEmpty());
+        QVERIFY2(capture.Warnings.front().contains(FPath), qPrintable(capture.Warnings.front()));
+        QVERIFY2(capture.Warnings.front().contains(reason), qPrintable(capture.Warnings.front()));
+        QCOMPARE(capture.Warnings.size(), 1);
+        const QFileInfo after(FPath);
+        QCOMPARE(after.isSymLink(), before.isSymLink());
+        QCOMPARE(after.symLinkTarget(), before.symLinkTarget());
+        QCOMPARE(after.isDir(), before.isDir());
+        QCOMPARE(after.size(), before.size());
+        if (kind == QLatin1String("fifo")) {
+            struct stat status = {};
+            QCOMPARE(::lstat(QFile::encodeName(FPath).constData(), &status), 0);
+            QVERIFY(S_ISFIFO(status.st_mode));
+        }
+#else
+        QSKIP("FIFOs, devices and sparse files are Unix things");
+#endif
+    }
+
+    void fileAtTheSizeLimitIsRead()
+    {
+        writeFile(iniWithKey("v"));
+        QVERIFY(QFile(FPath).resize(TIniFile::MaxFileSize));
+        TWarningCapture capture;
+
+        QCOMPARE(TIniFile(FPath).ReadString(Section, QStringLiteral("Key"), QString()),
+                 QStringLiteral("v"));
+        QCOMPARE(capture.Warnings, QStringList());
+    }
+
+    void staleTemporariesAreRemoved_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("age"); // seconds since it was last written
+        QTest::addColumn<bool>("removed");
+
+        const QString ours = QStringLiteral("test.ini.swirlmond-0a1b2c3d.tmp");
+        const int stale = StaleTemporarySeconds + 60;
+        QTest::newRow("ours, stale") << ours << "file" << stale << true;
+        QTest::newRow("ours, just written") << ours << "file" << 0 << false;
+        QTest::newRow("ours, written within the age")
+            << ours << "file" << StaleTemporarySeconds - 20 << false;
+        QTest::newRow("another file's") << "other.ini.swirlmond-0a1b2c3d.tmp"
+                                        << "file" << stale << false;
+        QTest::newRow("random part too short") << "test.ini.swirlmond-0a1b2c3.tmp"
+                                               << "file" << stale << false;
+        QTest::newRow("random part too long") << "test.ini.swirlmond-0a1b2c3d4.tmp"
+                                              << "file" << stale << false;
+        QTest::newRow("upper-case random part") << "test.ini.swirlmond-0A1B2C3D.tmp"
+                                                << "file" << stale << false;
+        QTest::newRow("QSaveFile's pattern") << "test.ini.Ab12Cd"
+                                             << "file" << stale << false;
+        QTest::newRow("more after the suffix") << ours + ".bak"
+                                               << "file" << stale << false;
+        QTest::newRow("more before the name") << "old." + ours << "file" << stale << false;
+        QTest::newRow("a folder of our pattern") << ours << "folder" << stale << false;
+#ifdef Q_OS_UNIX
+        QTest::newRow("a link of our pattern") << ours << "link" << stale << false;
+#endif
+    }
+
+    void staleTemporariesAreRemoved()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(int, age);
+        QFETCH(bool, removed);
+        writeFile(iniWithKey("1"));
+        const QString path = FDir->filePath(name);
+        const QString elsewhere = FDir->filePath(QStringLiteral("elsewhere"));
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(path));
+        } else {
+            QFile file(kind == QLatin1String("link") ? elsewhere : path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write("[Settings]\nKey=0\n"), 17);
+            QVERIFY(file.flush());
+            QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-age),
+                                     QFileDevice::FileModificationTime));
+        }
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(elsewhere, path));
+
+        TIniFile(FPath).WriteString(Section, QStringLiteral("Key"), QStringLiteral("2"));
+
+        QCOMPARE(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), !removed);
+        // Where a link of our pattern leads is never touched.
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFileInfo::exists(elsewhere));
+        QCOMPARE(TIniFile(FPath).ReadString(Section, QStringLiteral("Key"), QString()),
+                 QStringLiteral("2"));
+    }
+
+    void killedSaveLeavesOnlyATemporaryThatALaterSaveRemoves()
+    {
+#ifdef Q_OS_UNIX
+        const QByteArray before = iniWithKey("1");
+        writeFile(before);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            // Killed by SIGXFSZ in the middle of writing its copy.
+            rlimit limit = {};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 4096;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, SIG_DFL);
+            try {
+                TIniFile(FPath).WriteString(Section, QStringLiteral("Key"), QString(65536, u'z'));
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), SIGXFSZ);
+
+        QCOMPARE(fileBytes(), before);
+        const QRegularExpression ours(QRegularExpression::anchoredPattern(
+            QStringLiteral("test\\.ini\\.swirlmond-[0-9a-z]{8}\\.tmp")));
+        QStringList left = QDir(FDir->path()).entryList(QDir::Files | QDir::Hidden);
+        left.removeOne(QStringLiteral("test.ini"));
+        QCOMPARE(left.size(), 1);
+        QVERIFY2(ours.match(left.front()).hasMatch(), qPrintable(left.front()));
+        const QString temporary = FDir->filePath(left.front());
+
+        // Moments later its writer might still be at work.
+        TIniFile(FPath).WriteString(Section, QStringLiteral("Key"), QStringLiteral("2"));
+        QVERIFY(QFileInfo::exists(temporary));
+
+        {
+            QFile file(temporary);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(
+                QDateTime::currentDateTimeUtc().addSecs(-qint64(StaleTemporarySeconds) - 1),
+                QFileDevice::FileModificationTime));
+        }
+        TIniFile(FPath).WriteString(Section, QStringLiteral("Key"), QStringLiteral("3"));
+
+        QCOMPARE(QDir(FDir->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("test.ini")});
+        QCOMPARE(fileBytes(), iniWithKey("3"));
+#else
+        QSKIP("needs fork and a file size limit");
+#endif
+    }
+
+    // A writable file in a folder that takes no new file, such as a managed
+    // profile: written in place, as the Windows profile functions do.
+    void fileInAFolderThatTakesNoNewFile_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<int>("sizeLimit");    // 0 for none
+        QTest::addColumn<QByteArray>("after"); // null: the write fails
+
+        QTest::newRow("rewritten in place") << QByteArray("; keep\n[Settings]\nA=1\n") << 0
+                                            << QByteArray("; keep\n[Settings]\nA=1\nKey=value\n");
+        QTest::newRow("UTF-16LE rewritten in place")
+            << utf16LeWithBom(QStringLiteral("[Settings]\r\n")) << 0
+            << utf16LeWithBom(QStringLiteral("[Settings]\r\nKey=value\r\n"));
+        QTest::newRow("missing file cannot be made") << NoFile << 0 << QByteArray();
+        QTest::newRow("short write is reported")
+            << QByteArray("[Settings]\nA=1\n") << 8 << QByteArray();
+    }
+
+    void fileInAFolderThatTakesNoNewFile()
+    {
+#ifdef Q_OS_LINUX
+        QFETCH(QByteArray, before);
+        QFETCH(int, sizeLimit);
+        QFETCH(QByteArray, after);
+        writeFile(before);
+        TIniFile ini(FPath);
+        // Read before the folder is closed, as a dialog would have.
+        QCOMPARE(ini.ReadString(Section, QStringLiteral("A"), QString()),
+                 before.contains("A=1") ? QStringLiteral("1") : QString());
+        const TImmutableFolder folder(FDir->path());
+        if (!folder.active())
+            QSKIP(qPrintable(QStringLiteral("cannot mark a folder immutable here: ") +
+                             folder.problem()));
+        QVERIFY(!QFile(FDir->filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly));
+
+        QString message;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (sizeLimit > 0)
+                limit.emplace(rlim_t(sizeLimit));
+            message = thrownMessage<EIniFileException>(
+                [&] { ini.WriteString(Section, QStringLiteral("Key"), QStringLiteral("value")); });
+        }
+
+        if (after.isNull()) {
+            QCOMPARE(message, QStringLiteral("Unable to write to ") + FPath);
+        } else {
+            QCOMPARE(message, QStringLiteral("(nothing thrown)"));
+            QCOMPARE(fileBytes(), after);
+        }
+        QCOMPARE(QFileInfo::exists(FPath), !before.isNull());
+        QStringList expected;
+        if (!before.isNull())
+            expected.append(QStringLiteral("test.ini"));
+        QCOMPARE(
+            QDir(FDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            expected);
+#else
+        QSKIP("needs the immutable flag of Linux file systems");
 #endif
     }
 };

@@ -1,12 +1,17 @@
+#include "base/IniFile.h"
 #include "i18n/Zovududerudavo.h"
 #include "store/SettingsStore.h"
+#include "support/FileFaults.h"
 #include "support/TestEnvironment.h"
+#include "support/Warnings.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+#include <optional>
 
 // The interface language is read from the settings file before any window
 // exists; reading it must never create or change anything.
@@ -19,6 +24,8 @@ private slots:
     void readLanguageIndex();
     void readLanguageIndexWithoutFileCreatesNothing();
     void readLanguageIndexFromUnreadableFile();
+    void readLanguageIndexFromSpecialFile_data();
+    void readLanguageIndexFromSpecialFile();
 };
 
 void TestLanguageIndex::readLanguageIndex_data()
@@ -87,6 +94,66 @@ void TestLanguageIndex::readLanguageIndexFromUnreadableFile()
     QVERIFY(QDir().mkpath(SettingsIniPath()));
     QCOMPARE(ReadLanguageIndex(), LangEnglish);
     QVERIFY(QFileInfo(SettingsIniPath()).isDir());
+}
+
+// Before any window there is nobody to wait for: a FIFO, a device or a huge
+// file under the INI file's name gives English at once, with one message.
+void TestLanguageIndex::readLanguageIndexFromSpecialFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+#ifdef Q_OS_UNIX
+    QTest::newRow("FIFO") << "fifo"
+                          << "FIFO";
+    QTest::newRow("link to /dev/zero") << "link to /dev/zero"
+                                       << "device";
+    QTest::newRow("one byte over the limit") << "over the limit"
+                                             << "larger than";
+    QTest::newRow("sparse file of 4 GiB") << "4 GiB"
+                                          << "larger than";
+#endif
+}
+
+void TestLanguageIndex::readLanguageIndexFromSpecialFile()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    TTestEnvironment env;
+    const QString path = SettingsIniPath();
+    const QByteArray german("[Settings]\nLang=5\n");
+    QVERIFY(QDir().mkpath(env.settingsDir()));
+    std::optional<TFifoFeeder> feeder;
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        feeder.emplace(path, german);
+    } else if (kind == QLatin1String("link to /dev/zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else {
+        env.writeIni(german);
+        const qint64 size =
+            kind == QLatin1String("4 GiB") ? qint64(4) << 30 : TIniFile::MaxFileSize + 1;
+        QVERIFY(QFile(path).resize(size));
+    }
+    const QFileInfo before(path);
+    TWarningCapture capture;
+
+    QCOMPARE(ReadLanguageIndex(), LangEnglish);
+
+    QCOMPARE(capture.Warnings.size(), 1);
+    QVERIFY2(capture.Warnings.front().contains(path), qPrintable(capture.Warnings.front()));
+    QVERIFY2(capture.Warnings.front().contains(reason), qPrintable(capture.Warnings.front()));
+    const QFileInfo after(path);
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.size(), before.size());
+    QCOMPARE(after.lastModified(), before.lastModified());
+    QCOMPARE(QDir(env.settingsDir())
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             QStringList{QStringLiteral("Swirlmond.ini")});
+#else
+    QSKIP("FIFOs, devices and sparse files are Unix things");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestLanguageIndex)

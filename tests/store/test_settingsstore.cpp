@@ -6,13 +6,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 #include "support/FileFaults.h"
+#include "support/Warnings.h"
 
 Q_DECLARE_METATYPE(TAppSettings)
 Q_DECLARE_METATYPE(TDialogValues)
@@ -334,6 +338,12 @@ private slots:
         QTest::newRow("Title.txt not valid UTF-8")
             << settingsIni("Title=from ini\n") << Utf8Bom + "bad \xC3("
             << with([](TAppSettings& s) { s.Title = QStringLiteral("from ini"); });
+        QTest::newRow("a Latin-1 line leaves the UTF-8 lines as they are")
+            << settingsIni("TitleFontName=Zo\xC3\xAB \xE5\xA4\xAA\nMusicFile=caf\xE9.mp3\n")
+            << NoFile << with([](TAppSettings& s) {
+                   s.TitleFontName = QStringLiteral("Zo\u00EB \u592A");
+                   s.MusicFile = QStringLiteral("caf\u00E9.mp3");
+               });
         QTest::newRow("Title.txt ending inside a character")
             << settingsIni("Title=from ini\n") << QByteArray("cut \xE5\xA4")
             << with([](TAppSettings& s) { s.Title = QStringLiteral("from ini"); });
@@ -549,9 +559,12 @@ private slots:
         values.MusicFile = music;
         WriteSettingsFile(values, unusualFontSettings());
 
+        // Still UTF-16LE with its byte-order mark, as the Windows programs wrote it.
         const QByteArray savedBytes = readBytes(SettingsIniPath());
-        QVERIFY(savedBytes.startsWith(Utf8Bom));
-        const QString saved = QString::fromUtf8(savedBytes.mid(Utf8Bom.size()));
+        QVERIFY(savedBytes.startsWith(QByteArrayLiteral("\xFF\xFE")));
+        QStringDecoder utf16(QStringConverter::Utf16LE);
+        const QString saved = utf16(savedBytes.mid(2));
+        QVERIFY(!utf16.hasError());
         QVERIFY2(saved.startsWith(
                      QStringLiteral("; Written on Windows\r\n[settings]\r\nmovespeed=2\r\n")),
                  qPrintable(saved));
@@ -592,51 +605,245 @@ private slots:
         QVERIFY(!QFileInfo(SettingsTitlePath()).isFile());
     }
 
-    void saveStopsAtTheFirstKeyThatCannotBeWritten()
+    void saveStopsAtTheUpdateThatCannotBeWritten_data()
+    {
+        QTest::addColumn<int>("musicFileLength");
+        QTest::addColumn<int>("fontNameLength");
+        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<bool>("titleWritten");
+
+        // Only one value outgrows the limit, as on a disk that fills up there.
+        const QStringList beforeTitle{"MoveSpeed",
+                                      "TaijiStyle",
+                                      "AnimationSpeed",
+                                      "Duilian",
+                                      "Jingwen",
+                                      "Pingbao",
+                                      "AutoChangeFillColor",
+                                      "FixedStyle",
+                                      "Animation",
+                                      "LED",
+                                      "UpDown",
+                                      "LEDStyle",
+                                      "Lang",
+                                      "MusicFile",
+                                      "MusicOn"};
+        QTest::newRow("a key before Title.txt") << 8000 << 10 << QStringList() << false;
+        QTest::newRow("a key after Title.txt") << 10 << 8000 << beforeTitle << true;
+    }
+
+    void saveStopsAtTheUpdateThatCannotBeWritten()
     {
 #ifdef Q_OS_UNIX
-        // Only MusicFile outgrows the limit, as on a disk that fills up there.
+        QFETCH(int, musicFileLength);
+        QFETCH(int, fontNameLength);
+        QFETCH(QStringList, written);
+        QFETCH(bool, titleWritten);
         TDialogValues values = unusualDialogValues();
-        values.MusicFile = QString(8000, u'm');
+        values.MusicFile = QString(musicFileLength, u'm');
+        TAppSettings fonts = unusualFontSettings();
+        fonts.TitleFontName = QString(fontNameLength, u'f');
         QString message;
         {
             const FileSizeLimit limit(4096);
             QVERIFY(limit.active());
-            message = thrownMessage<EIniFileException>(
-                [&] { WriteSettingsFile(values, unusualFontSettings()); });
+            message = thrownMessage<EIniFileException>([&] { WriteSettingsFile(values, fonts); });
         }
 
         QCOMPARE(message, QStringLiteral("Unable to write to ") + SettingsIniPath());
-        const QStringList before{"MoveSpeed",
-                                 "TaijiStyle",
-                                 "AnimationSpeed",
-                                 "Duilian",
-                                 "Jingwen",
-                                 "Pingbao",
-                                 "AutoChangeFillColor",
-                                 "FixedStyle",
-                                 "Animation",
-                                 "LED",
-                                 "UpDown",
-                                 "LEDStyle",
-                                 "Lang"};
-        QCOMPARE(keysInFileOrder(SettingsIniPath()), before);
-        QCOMPARE(TIniFile(SettingsIniPath()).ReadInteger(Section, QStringLiteral("Lang"), -99),
-                 values.LangIndex);
-        QVERIFY(!QFile::exists(SettingsTitlePath()));
+        QCOMPARE(keysInFileOrder(SettingsIniPath()), written);
+        QCOMPARE(QFile::exists(SettingsTitlePath()), titleWritten);
+        QCOMPARE(QDir(SettingsDir()).entryList(QDir::Files | QDir::Hidden).size(),
+                 int(!written.isEmpty()) + int(titleWritten));
 #else
         QSKIP("needs a file size limit");
 #endif
     }
 
-    void titleFileErrorIsIgnored()
+    // The caption the user typed is not lost without a word: the save fails
+    // with Title.txt's path, after writing every key.
+    void titleFileErrorIsReported_data()
     {
-        QVERIFY(QDir().mkpath(SettingsTitlePath()));
+        QTest::addColumn<QString>("obstacle");
 
-        WriteSettingsFile(unusualDialogValues(), unusualFontSettings());
+        QTest::newRow("Title.txt is a folder") << QStringLiteral("folder");
+#ifdef Q_OS_UNIX
+        QTest::newRow("Title.txt is a FIFO") << QStringLiteral("fifo");
+        QTest::newRow("Title.txt is a link to /dev/null") << QStringLiteral("link to /dev/null");
+        QTest::newRow("the caption does not fit on the disk") << QStringLiteral("size limit");
+#endif
+    }
 
+    void titleFileErrorIsReported()
+    {
+        QFETCH(QString, obstacle);
+        const QByteArray oldCaption = Utf8Bom + "old caption";
+        TDialogValues values = unusualDialogValues();
+        std::optional<int> sizeLimit;
+        if (obstacle == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(SettingsTitlePath()));
+#ifdef Q_OS_UNIX
+        } else if (obstacle == QLatin1String("fifo")) {
+            QVERIFY(QDir().mkpath(SettingsDir()));
+            QCOMPARE(::mkfifo(QFile::encodeName(SettingsTitlePath()).constData(), 0600), 0);
+        } else if (obstacle == QLatin1String("link to /dev/null")) {
+            QVERIFY(QDir().mkpath(SettingsDir()));
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), SettingsTitlePath()));
+        } else {
+            writeBytes(SettingsTitlePath(), oldCaption);
+            values.TitleText = QString(8000, u'c');
+            sizeLimit = 4096;
+#endif
+        }
+        const QFileInfo before(SettingsTitlePath());
+
+        QString message;
+        {
+#ifdef Q_OS_UNIX
+            std::optional<FileSizeLimit> limit;
+            if (sizeLimit)
+                limit.emplace(rlim_t(*sizeLimit));
+#endif
+            message = thrownMessage<EIniFileException>(
+                [&] { WriteSettingsFile(values, unusualFontSettings()); });
+        }
+
+        QCOMPARE(message, QStringLiteral("Unable to write to ") + SettingsTitlePath());
         QCOMPARE(keysInFileOrder(SettingsIniPath()).size(), 23);
-        QCOMPARE(ReadTitleText(QStringLiteral("from ini")), QStringLiteral("from ini"));
+        QCOMPARE(TIniFile(SettingsIniPath()).ReadString(Section, QStringLiteral("FillColor"), {}),
+                 QStringLiteral("00000080"));
+        const QFileInfo after(SettingsTitlePath());
+        QCOMPARE(after.isDir(), before.isDir());
+        QCOMPARE(after.isSymLink(), before.isSymLink());
+        QCOMPARE(after.symLinkTarget(), before.symLinkTarget());
+        if (sizeLimit)
+            QCOMPARE(readBytes(SettingsTitlePath()), oldCaption);
+    }
+
+    // Something under Title.txt's name that is no regular file, or too large:
+    // the caption comes from the INI file, with one message on stderr.
+    void titleFileThatIsNotRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("folder") << "folder"
+                                << "folder";
+#ifdef Q_OS_UNIX
+        QTest::newRow("FIFO") << "fifo"
+                              << "FIFO";
+        QTest::newRow("link to /dev/zero") << "link to /dev/zero"
+                                           << "device";
+        QTest::newRow("one byte over the limit") << "over the limit"
+                                                 << "larger than";
+#endif
+    }
+
+    void titleFileThatIsNotRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString path = SettingsTitlePath();
+        QVERIFY(QDir().mkpath(SettingsDir()));
+        std::optional<TFifoFeeder> feeder;
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+#ifdef Q_OS_UNIX
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            feeder.emplace(path, Utf8Bom + "from the FIFO");
+        } else if (kind == QLatin1String("link to /dev/zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else {
+            writeBytes(path, Utf8Bom + "from the large file");
+            QVERIFY(QFile(path).resize(MaxTitleFileSize + 1));
+#endif
+        }
+        TWarningCapture capture;
+
+        QCOMPARE(ReadTitleText(QStringLiteral("from\nini")), QStringLiteral("fromini"));
+
+        QCOMPARE(capture.Warnings.size(), 1);
+        QVERIFY2(capture.Warnings.front().contains(path), qPrintable(capture.Warnings.front()));
+        QVERIFY2(capture.Warnings.front().contains(reason), qPrintable(capture.Warnings.front()));
+    }
+
+    void titleFileAtTheSizeLimitIsRead()
+    {
+        const QByteArray caption = Utf8Bom + "caption";
+        writeBytes(SettingsTitlePath(), caption);
+        QVERIFY(QFile(SettingsTitlePath()).resize(MaxTitleFileSize));
+
+        const QString text = ReadTitleText(QStringLiteral("from ini"));
+
+        QVERIFY(text.startsWith(QStringLiteral("caption")));
+        QCOMPARE(text.size(), qsizetype(MaxTitleFileSize) - Utf8Bom.size());
+    }
+
+    // One load reads the INI file once, so a file that is not read is
+    // reported once.
+    void loadFromAnIniFileThatIsNotRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+
+        QTest::newRow("folder") << "folder";
+#ifdef Q_OS_UNIX
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("one byte over the limit") << "over the limit";
+#endif
+    }
+
+    void loadFromAnIniFileThatIsNotRead()
+    {
+        QFETCH(QString, kind);
+        const QString path = SettingsIniPath();
+        QVERIFY(QDir().mkpath(SettingsDir()));
+        std::optional<TFifoFeeder> feeder;
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+#ifdef Q_OS_UNIX
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            feeder.emplace(path, settingsIni("MoveSpeed=2\nLED=1\n"));
+        } else {
+            writeBytes(path, settingsIni("MoveSpeed=2\nLED=1\n"));
+            QVERIFY(QFile(path).resize(TIniFile::MaxFileSize + 1));
+#endif
+        }
+        TAppSettings settings = beforeLoad();
+        TWarningCapture capture;
+
+        LoadSettings(settings);
+
+        TAppSettings expected = loadedDefaults();
+        expected.LocalAppDataDir = appData();
+        compareSettings(settings, expected);
+        QCOMPARE(capture.Warnings.size(), 1);
+        QVERIFY2(capture.Warnings.front().contains(path), qPrintable(capture.Warnings.front()));
+    }
+
+    void saveKeepsForeignLinesByteForByte()
+    {
+        const QByteArray before =
+            "; caf\xE9\n[Other]\nName=Zo\xEB\n\n[Settings]\nMusicFile=caf\xE9.mp3\n"
+            "Duilian=1\n";
+        writeBytes(SettingsIniPath(), before);
+        TAppSettings loaded = beforeLoad();
+        LoadSettings(loaded);
+        TDialogValues values;
+        values.MusicFile = loaded.MusicFile;
+        values.Duilian = false;
+
+        WriteSettingsFile(values, unusualFontSettings());
+
+        const QByteArray saved = readBytes(SettingsIniPath());
+        QVERIFY2(saved.startsWith(
+                     "; caf\xE9\n[Other]\nName=Zo\xEB\n\n[Settings]\nMusicFile=caf\xE9.mp3\n"
+                     "Duilian=0\n"),
+                 saved.constData());
+        TAppSettings reloaded = beforeLoad();
+        LoadSettings(reloaded);
+        QCOMPARE(reloaded.MusicFile, QStringLiteral("caf\u00E9.mp3"));
     }
 
     void applyTaijiStep_data()
