@@ -1,6 +1,7 @@
 #include "scene/BannerText.h"
 
 #include <QFont>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <array>
@@ -56,16 +57,6 @@ template <class Width> double SumOverPieces(QStringView text, qsizetype pieceLen
     return sum;
 }
 
-qsizetype NextCharacterBoundary(QStringView text, qsizetype i)
-{
-    return i + (IsSurrogatePairAt(text, i) ? 2 : 1);
-}
-
-qsizetype PreviousCharacterBoundary(QStringView text, qsizetype i)
-{
-    return i - (IsSurrogatePairAt(text, i - 2) ? 2 : 1);
-}
-
 } // namespace
 
 TFontMeasurer::TFontMeasurer(const QFont& font, const QPaintDevice* device) : FMetrics(font, device)
@@ -98,36 +89,52 @@ float MeasureTitleWidth(const TTextMeasurer& measurer, QStringView text)
                                [&measurer](QStringView piece) { return measurer.Width(piece); }));
 }
 
+QList<qsizetype> GraphemeBoundaries(QStringView text)
+{
+    QList<qsizetype> boundaries{0};
+    if (text.isEmpty())
+        return boundaries;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    for (qsizetype next = finder.toNextBoundary(); next > 0; next = finder.toNextBoundary())
+        boundaries << next;
+    if (boundaries.constLast() != text.size())
+        boundaries << text.size();
+    return boundaries;
+}
+
 QString FitTitleToWidth(const TTextMeasurer& measurer, const QString& text, float maxWidth)
 {
     const QStringView all(text);
-    const qsizetype n = all.size();
     // Written as the plain rule's test, so a NaN limit keeps the text as it does.
-    const auto fits = [&](qsizetype length) {
+    const auto fitsLength = [&](qsizetype length) {
         return length == 0 || !(MeasureTitleWidth(measurer, all.left(length)) > maxWidth);
     };
+    if (all.size() <= FitFirstProbe && fitsLength(all.size()))
+        return text;
+    // The cut is searched over cluster boundaries: b[k] is the length of the
+    // first k clusters.
+    const QList<qsizetype> b = GraphemeBoundaries(all);
+    const qsizetype clusters = b.size() - 1;
+    const auto fits = [&](qsizetype k) { return fitsLength(b[k]); };
 
     // Bracket the cut between a prefix that fits and one that does not.
     qsizetype fitting = 0;
-    qsizetype tooWide = n;
+    qsizetype tooWide = clusters;
     bool bracketed = false;
-    for (qsizetype probe = FitFirstProbe; probe < n; probe *= 2) {
-        const qsizetype k = CharacterBoundaryAtOrBefore(all, probe);
-        if (fits(k)) {
-            fitting = k;
+    for (qsizetype probe = FitFirstProbe; probe < clusters; probe *= 2) {
+        if (fits(probe)) {
+            fitting = probe;
         } else {
-            tooWide = k;
+            tooWide = probe;
             bracketed = true;
             break;
         }
     }
-    if (!bracketed && fits(n))
+    if (!bracketed && fits(clusters))
         return text;
 
-    while (NextCharacterBoundary(all, fitting) < tooWide) {
-        qsizetype middle = CharacterBoundaryAtOrBefore(all, fitting + (tooWide - fitting) / 2);
-        if (middle <= fitting)
-            middle = NextCharacterBoundary(all, fitting);
+    while (fitting + 1 < tooWide) {
+        const qsizetype middle = fitting + (tooWide - fitting) / 2;
         if (fits(middle))
             fitting = middle;
         else
@@ -135,29 +142,42 @@ QString FitTitleToWidth(const TTextMeasurer& measurer, const QString& text, floa
     }
 
     // Finish with the plain rule itself, from a little beyond the cut.
-    qsizetype end = tooWide;
-    for (qsizetype i = 0; i < FitSlackCharacters && end < n; ++i)
-        end = NextCharacterBoundary(all, end);
+    qsizetype end = std::min(clusters, tooWide + FitSlackCharacters);
     while (end > 0 && !fits(end))
-        end = PreviousCharacterBoundary(all, end);
-    return text.left(end);
+        --end;
+    return text.left(b[end]);
 }
+
+namespace {
+
+QString ReversedClusters(QStringView text, const QList<qsizetype>& boundaries)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype k = boundaries.size() - 1; k > 0; --k) {
+        const QStringView cluster = text.mid(boundaries[k - 1], boundaries[k] - boundaries[k - 1]);
+        if (cluster.size() == 1)
+            result += BracketPartner(cluster.front());
+        else
+            result += cluster;
+    }
+    return result;
+}
+
+} // namespace
 
 QString MirrorTitle(const QString& text)
 {
-    const QStringView in(text);
-    QString result(in.size(), Qt::Uninitialized);
-    QChar* out = result.data() + in.size();
-    for (qsizetype i = 0; i < in.size();) {
-        if (IsSurrogatePairAt(in, i)) {
-            out -= 2;
-            out[0] = in[i];
-            out[1] = in[i + 1];
-            i += 2;
-        } else {
-            *--out = BracketPartner(in[i]);
-            ++i;
-        }
+    const QList<qsizetype> boundaries = GraphemeBoundaries(text);
+    QString mirrored = ReversedClusters(text, boundaries);
+    // The clusters must stay the clusters of the mirrored text, or mirroring
+    // it back would group them otherwise.
+    const QList<qsizetype> after = GraphemeBoundaries(mirrored);
+    if (after.size() != boundaries.size())
+        return text;
+    for (qsizetype k = 0; k < boundaries.size(); ++k) {
+        if (after[k] != text.size() - boundaries[boundaries.size() - 1 - k])
+            return text;
     }
-    return result;
+    return mirrored;
 }

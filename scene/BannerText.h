@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFontMetricsF>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -41,14 +42,22 @@ constexpr qsizetype MeasurePieceLength = 50; // UTF-16 units
 float MeasureTitleWidth(const TTextMeasurer& measurer, QStringView text);
 
 // The longest start of text that the plain rule keeps: characters are taken
-// off the end while the rest is wider than maxWidth. Surrogate pairs go
-// together. Searches the cut instead of trying every length, so the cost
-// follows the length of the result, not that of the text.
+// off the end while the rest is wider than maxWidth. A character here is
+// what a reader sees as one: a grapheme cluster (a letter with its marks, a
+// flag, an emoji with its skin tone) goes whole. Searches the cut instead of
+// trying every length, so the cost follows the length of the result, not
+// that of the text.
 QString FitTitleToWidth(const TTextMeasurer& measurer, const QString& text, float maxWidth);
 
-// text reversed, paired brackets and quotes swapped so that they still open
-// and close the right way; a surrogate pair keeps its order.
+// text with its grapheme clusters in reverse order, each cluster kept as it
+// is, and paired brackets and quotes swapped so that they still open and
+// close the right way. Mirroring twice gives the text back: a text whose
+// clusters would regroup once reversed (a mark with nothing before it, an
+// odd run of flag letters, a dangling joiner) is left as it is.
 QString MirrorTitle(const QString& text);
+
+// The grapheme cluster boundaries of text, 0 and text.size() included.
+QList<qsizetype> GraphemeBoundaries(QStringView text);
 
 // Whether a character and the next one form one surrogate pair.
 inline bool IsSurrogatePairAt(QStringView text, qsizetype i)

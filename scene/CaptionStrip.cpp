@@ -17,9 +17,9 @@ namespace {
 // Qt lays a line out in fixed-point units that overflow a little beyond 2^25
 // pixels, and laying out one very long line costs more than its pieces, so
 // long text is shaped in pieces of about this many UTF-16 units, placed one
-// after the other. The pieces follow each other in reading order from left to
-// right, so only a right-to-left passage longer than a piece reads otherwise
-// than in one drawText.
+// after the other in the caption's reading direction, so only a passage
+// against that direction longer than a piece reads otherwise than in one
+// drawText.
 constexpr qsizetype ShapeChunkLength = 2048;
 
 // How far back from the chunk limit a space is looked for, so that pieces
@@ -75,8 +75,16 @@ void TCaptionStrip::Shape(const QString& text, const QFont& font, const QPaintDe
     const qreal ascent = QFontMetricsF(font, device).ascent();
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(Qt::LeftToRight); // as QPainter::drawText lays text out
+    // Every caption is laid out the way QPainter::drawText lays out the still
+    // caption: the bidirectional algorithm with the direction of the text's
+    // first strong character. It is taken from the whole text, so that every
+    // piece of a long caption agrees with it.
+    const bool rightToLeft = text.isRightToLeft();
+    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
 
+    // Pieces follow each other in reading order: leftwards from 0 for a
+    // caption read right to left, moved into place once the whole width is
+    // known.
     for (qsizetype start = 0; start < all.size();) {
         const qsizetype end = ChunkEnd(all, start);
         QTextLayout layout(text.mid(start, end - start), font, device);
@@ -84,13 +92,22 @@ void TCaptionStrip::Shape(const QString& text, const QFont& font, const QPaintDe
         layout.beginLayout();
         QTextLine line = layout.createLine();
         layout.endLayout();
+        const qreal advance = line.horizontalAdvance();
         // Every piece sits on the font's own baseline, as one drawText would
         // put it, whatever fallback fonts raised the piece's line.
-        const QPointF shift(FAdvance, ascent - line.ascent());
+        const QPointF shift(rightToLeft ? -(FAdvance + advance) : FAdvance, ascent - line.ascent());
         for (const QGlyphRun& glyphRun : layout.glyphRuns())
             AddRun(glyphRun, shift);
-        FAdvance += line.horizontalAdvance();
+        FAdvance += advance;
         start = end;
+    }
+    if (rightToLeft) {
+        for (QPointF& position : FPositions)
+            position.rx() += FAdvance;
+        for (TRun& run : FRuns) {
+            run.Left += FAdvance;
+            run.Right += FAdvance;
+        }
     }
 
     // Runs come in visual order within a piece, but keep to it in any case.

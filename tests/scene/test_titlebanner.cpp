@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 #include <array>
 #include <cmath>
@@ -118,13 +119,14 @@ QString KernedText(int length, quint32 seed)
     return text;
 }
 
-// The rule the cut must agree with: one character off the end at a time.
+// The rule the cut must agree with: one character as a reader sees it off
+// the end at a time.
 QString PlainFit(const TTextMeasurer& measurer, QString text, float maxWidth)
 {
     while (!text.isEmpty() && MeasureTitleWidth(measurer, text) > maxWidth) {
-        const bool pair = text.size() >= 2 && text.back().isLowSurrogate() &&
-                          text.at(text.size() - 2).isHighSurrogate();
-        text.chop(pair ? 2 : 1);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+        finder.toEnd();
+        text.truncate(std::max<qsizetype>(0, finder.toPreviousBoundary()));
     }
     return text;
 }
@@ -376,6 +378,26 @@ void TestTitleBanner::mirrorTitle_data()
                                                      << QStringLiteral("B\xD83D"
                                                                        "A");
     QTest::newRow("empty") << QString() << QString();
+
+    // What a reader sees as one character stays one.
+    const QString chinaFlag = QStringLiteral("\U0001F1E8\U0001F1F3");
+    const QString thumbDark = QStringLiteral("\U0001F44D\U0001F3FF");
+    QTest::newRow("flag stays a flag") << (QStringLiteral("A") + chinaFlag + QStringLiteral("B"))
+                                       << (QStringLiteral("B") + chinaFlag + QStringLiteral("A"));
+    QTest::newRow("two flags keep their letters")
+        << (chinaFlag + QStringLiteral("\U0001F1FA\U0001F1F8"))
+        << (QStringLiteral("\U0001F1FA\U0001F1F8") + chinaFlag);
+    QTest::newRow("emoji with a skin tone")
+        << (QStringLiteral("x") + thumbDark) << (thumbDark + QStringLiteral("x"));
+    QTest::newRow("letters with combining marks")
+        << QStringLiteral("e\u0301a\u0323\u0302") << QStringLiteral("a\u0323\u0302e\u0301");
+    QTest::newRow("Hebrew") << QStringLiteral("\u05E9\u05DC\u05D5\u05DD")
+                            << QStringLiteral("\u05DD\u05D5\u05DC\u05E9");
+    // Texts whose clusters would regroup once reversed stay as they are.
+    QTest::newRow("mark with nothing before it")
+        << QStringLiteral("\u0301ab") << QStringLiteral("\u0301ab");
+    QTest::newRow("odd run of flag letters")
+        << (chinaFlag + QStringLiteral("\U0001F1FA")) << (chinaFlag + QStringLiteral("\U0001F1FA"));
 }
 
 void TestTitleBanner::mirrorTitle()
@@ -450,6 +472,10 @@ void TestTitleBanner::fitTitleToWidth_data()
         << abcde << std::numeric_limits<float>::quiet_NaN() << false << abcde;
     QTest::newRow("surrogate pair goes whole")
         << (QStringLiteral("A") + Emoji) << 25.0f << false << QStringLiteral("A");
+    QTest::newRow("flag goes whole")
+        << QStringLiteral("A\U0001F1E8\U0001F1F3") << 45.0f << false << QStringLiteral("A");
+    QTest::newRow("letter goes with its mark")
+        << QStringLiteral("ABe\u0301") << 35.0f << false << QStringLiteral("AB");
     QTest::newRow("surrogate pair that fits stays")
         << (QStringLiteral("A") + Emoji + QStringLiteral("B")) << 30.0f << false
         << (QStringLiteral("A") + Emoji);
@@ -1000,6 +1026,13 @@ void TestTitleBanner::stripDrawsLikeDrawText_data()
     const qreal border = QFontMetricsF(font).horizontalAdvance(accented.left(2047));
     QTest::newRow("accented letters without spaces, across a piece border")
         << accented << 400 - border << false;
+    // A caption that reads right to left is laid out as drawText lays it
+    // out, its direction taken from its first letter: the "!" ends up left.
+    const QString hebrew = QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD!");
+    QTest::newRow("Hebrew, in place") << hebrew << 20.0 << false;
+    QTest::newRow("Hebrew with Latin, in place")
+        << (hebrew + QStringLiteral(" Swirlmond 2.0 ") + hebrew) << 20.0 << false;
+    QTest::newRow("long Hebrew, far along") << (hebrew + u' ').repeated(400) << -30000.5 << false;
     // Each font has its own underline: the Han glyphs come from a fallback.
     QTest::newRow("mixed scripts underlined and struck out") << mixed << 20.0 << true;
     QTest::newRow("long mixed scripts decorated, far along")
