@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 #include "music/MediaBackend.h"
+#include "scene/ProgramIcon.h"
 
 #include <QApplication>
 
@@ -9,5 +10,6 @@ int main(int argc, char* argv[])
     PreferFfmpegMediaBackend();
     QApplication::setApplicationName(QStringLiteral("Swirlmond"));
     QApplication::setApplicationVersion(QStringLiteral(SWIRLMOND_VERSION));
+    QApplication::setWindowIcon(ProgramWindowIcon());
     return RunApplication(QApplication::arguments());
 }
