@@ -1,6 +1,7 @@
 #include "app/DisplayGuard.h"
 #include "app/Startup.h"
 #include "music/MediaBackend.h"
+#include "scene/ProgramIcon.h"
 
 #include <QApplication>
 
@@ -12,5 +13,6 @@ int main(int argc, char* argv[])
     PreferFfmpegMediaBackend();
     QApplication::setApplicationName(QStringLiteral("Swirlmond"));
     QApplication::setApplicationVersion(QStringLiteral(SWIRLMOND_VERSION));
+    QApplication::setWindowIcon(ProgramWindowIcon());
     return RunApplication(QApplication::arguments());
 }
