@@ -3,6 +3,7 @@
 #include "base/AppError.h"
 #include "base/Application.h"
 #include "dialogs/ColorComboBox.h"
+#include "dialogs/FontDialog.h"
 #include "dialogs/Unit_About.h"
 #include "i18n/Zovududerudavo.h"
 #include "scene/Unit_Main.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
 
 TSettingsForm* SettingsForm = nullptr;
 
@@ -245,6 +247,7 @@ TSettingsForm::TSettingsForm(QWidget* owner, std::unique_ptr<TCaptionMeasurer> m
     CBLange = Combo(GroupBox2, {103, 19, 272, 22});
     RelistComboBox(CBLange, LanguageItems);
     CBLange->setCurrentIndex(-1);
+    FontDialog1 = new TFontDialog(this);
 
     // Named as designed, so messages and tools can tell them apart.
     const std::initializer_list<std::pair<QWidget*, const char*>> names = {
@@ -300,6 +303,7 @@ TSettingsForm::TSettingsForm(QWidget* owner, std::unique_ptr<TCaptionMeasurer> m
     on(btnHelp, &TSettingsForm::btnHelpClick);
     on(btnAbout, &TSettingsForm::btnAboutClick);
     on(music_Button, &TSettingsForm::music_ButtonClick);
+    on(Font_Button, &TSettingsForm::Font_ButtonClick);
     connect(CBLange, &QComboBox::currentIndexChanged, this,
             [this] { Application::Guarded([this] { CBLangeChange(); }); });
 
@@ -494,6 +498,41 @@ void TSettingsForm::music_ButtonClick()
     }
     if (!chosen.isEmpty())
         music_Edit->setText(QDir::toNativeSeparators(chosen));
+}
+
+void TSettingsForm::Font_ButtonClick()
+{
+    FontDialog1->FontName = AppSettings.TitleFontName;
+    // To the nearest whole size, a half to the even one; -1 asks for none.
+    FontDialog1->FontSize =
+        AppSettings.TitleFontSize > 0 ? int(std::nearbyint(double(AppSettings.TitleFontSize))) : -1;
+    FontDialog1->BoldSelected = AppSettings.TitleFontBold;
+    FontDialog1->ItalicSelected = AppSettings.TitleFontItalic;
+    FontDialog1->UnderlineSelected = AppSettings.TitleFontUnderline;
+    FontDialog1->StrikethroughSelected = AppSettings.TitleFontStrikeout;
+    FontDialog1->FontColor = AppSettings.TitleFontColor;
+    const QString caption = StripLineBreaks(Tile_Edit->toPlainText());
+    FontDialog1->PreviewText = IsBlankText(caption) ? TFontDialog::DefaultPreviewText() : caption;
+    FontDialog1->OnDialogResult = [this](QObject* sender, int modalResult) {
+        FontDialogResult(sender, modalResult);
+    };
+    FontDialog1->Execute();
+}
+
+// The chosen font reaches the settings at once, before any save, so the
+// banner shows it; the file gets it with the next save.
+void TSettingsForm::FontDialogResult(QObject* /*Sender*/, int ModalResult)
+{
+    if (ModalResult != mrOk)
+        return;
+    AppSettings.TitleFontName = FontDialog1->FontName;
+    AppSettings.TitleFontSize = float(FontDialog1->FontSize);
+    AppSettings.TitleFontBold = FontDialog1->BoldSelected;
+    AppSettings.TitleFontItalic = FontDialog1->ItalicSelected;
+    AppSettings.TitleFontUnderline = FontDialog1->UnderlineSelected;
+    AppSettings.TitleFontStrikeout = FontDialog1->StrikethroughSelected;
+    AppSettings.TitleFontColor = FontDialog1->FontColor | 0xFF000000u;
+    SetMemoPreviewFont();
 }
 
 void TSettingsForm::CBLangeChange()

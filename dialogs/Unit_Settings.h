@@ -19,6 +19,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class TColorComboBox;
+class TFontDialog;
 
 // What a caption's layout is measured with. The dialog measures with its
 // labels' font; tests hand in widths of their own, so the layout rules can
@@ -110,6 +111,9 @@ public:
     QCheckBox* CheckBox_Jingwen = nullptr;
     QGroupBox* GroupBox2 = nullptr;
     QComboBox* CBLange = nullptr;
+
+    // Non-visual components.
+    TFontDialog* FontDialog1 = nullptr;
 
     // Event handlers, as the controls call them.
     void btnOKClick();

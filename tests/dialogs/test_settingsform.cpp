@@ -1,5 +1,6 @@
 #include "base/IniFile.h"
 #include "dialogs/ColorComboBox.h"
+#include "dialogs/FontDialog.h"
 #include "dialogs/Unit_Settings.h"
 #include "i18n/Zovududerudavo.h"
 #include "scene/BackgroundColors.h"
@@ -9,6 +10,7 @@
 #include "support/FileFaults.h"
 #include "support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -75,6 +77,9 @@ private slots:
     void failedSaveKeepsDialogAndSettings();
     void languageSwitchSavesAppliesAndRelabels();
     void appliesToTheSceneWindow();
+    void fontButtonHandsOverTheCaptionFont_data();
+    void fontButtonHandsOverTheCaptionFont();
+    void chosenFontLivesUntilSaved();
     void helpMessage();
     void musicFileDialog();
     void nameFilters_data();
@@ -345,6 +350,99 @@ void TestSettingsForm::appliesToTheSceneWindow()
     Click(form.btnApply);
     QVERIFY(!scene.imageTop()->isVisibleTo(&scene));
     QCOMPARE(scene.backgroundFill(), 0xFFFF0000u);
+}
+
+// Runs action on the font dialog's window once it is open; a window still
+// open after ten seconds is closed, so a failed check cannot hang the run.
+void OnFontDialogWindow(const std::function<void(TFontDialogWindow&)>& action)
+{
+    QTimer::singleShot(0, [action] {
+        auto* window = qobject_cast<TFontDialogWindow*>(QApplication::activeModalWidget());
+        QVERIFY(window);
+        action(*window);
+    });
+    QTimer::singleShot(10000, [] {
+        if (QWidget* open = QApplication::activeModalWidget())
+            open->close();
+    });
+}
+
+void TestSettingsForm::fontButtonHandsOverTheCaptionFont_data()
+{
+    QTest::addColumn<QByteArray>("storedSize");
+    QTest::addColumn<int>("shownSize");
+    QTest::newRow("whole size") << QByteArray("14") << 14;
+    QTest::newRow("a half goes down to the even size") << QByteArray("10.5") << 10;
+    QTest::newRow("a half goes up to the even size") << QByteArray("11.5") << 12;
+    QTest::newRow("automatic") << QByteArray("0") << -1;
+    QTest::newRow("negative is automatic too") << QByteArray("-3") << -1;
+}
+
+// The font dialog opens on the caption font as the settings hold it.
+void TestSettingsForm::fontButtonHandsOverTheCaptionFont()
+{
+    QFETCH(QByteArray, storedSize);
+    QFETCH(int, shownSize);
+    TTestEnvironment env;
+    env.writeIni("[Settings]\nTitleFontName=DejaVu Sans\nTitleFontSize=" + storedSize +
+                 "\nTitleFontBold=0\nTitleFontItalic=1\nTitleFontColor=FF102030\n");
+    TSettingsForm form;
+    form.Tile_Edit->setPlainText(QStringLiteral("Yin\nYang"));
+    TFontChoice shown;
+    QString preview;
+    OnFontDialogWindow([&](TFontDialogWindow& window) {
+        shown = window.choice();
+        preview = window.preview->text();
+        window.reject();
+    });
+    Click(form.Font_Button);
+    QCOMPARE(shown.Family, QStringLiteral("DejaVu Sans"));
+    QCOMPARE(shown.Size, shownSize);
+    QVERIFY(!shown.Bold);
+    QVERIFY(shown.Italic);
+    QCOMPARE(shown.Color, 0xFF102030u);
+    QCOMPARE(preview, QStringLiteral("YinYang"));
+}
+
+// A font chosen with OK is the caption's at once, before any save; Cancel
+// on the settings dialog then keeps it in the settings but not in the file.
+void TestSettingsForm::chosenFontLivesUntilSaved()
+{
+    TTestEnvironment env;
+    env.writeIni("[Settings]\nTitleFontName=DejaVu Sans\nTitleFontSize=12\n");
+    const QByteArray fileBefore = FileBytes(env.iniPath());
+    TSettingsForm form;
+    form.show();
+    OnFontDialogWindow([](TFontDialogWindow& window) {
+        TFontChoice choice = window.choice();
+        choice.Family = QStringLiteral("DejaVu Serif");
+        choice.Size = 30;
+        choice.Bold = false;
+        choice.Underline = true;
+        window.setChoice(choice);
+        window.setColor(0xFF336699);
+        QTest::mouseClick(window.okButton, Qt::LeftButton);
+    });
+    Click(form.Font_Button);
+    QCOMPARE(AppSettings.TitleFontName, QStringLiteral("DejaVu Serif"));
+    QCOMPARE(AppSettings.TitleFontSize, 30.0f);
+    QVERIFY(!AppSettings.TitleFontBold);
+    QVERIFY(AppSettings.TitleFontUnderline);
+    QCOMPARE(AppSettings.TitleFontColor, 0xFF336699u);
+    QCOMPARE(form.Tile_Edit->font().family(), QStringLiteral("DejaVu Serif"));
+    QVERIFY(form.Tile_Edit->font().underline());
+
+    // The font dialog cancelled changes nothing.
+    OnFontDialogWindow([](TFontDialogWindow& window) { window.reject(); });
+    Click(form.Font_Button);
+    QCOMPARE(AppSettings.TitleFontName, QStringLiteral("DejaVu Serif"));
+
+    Click(form.btnCancel);
+    QCOMPARE(AppSettings.TitleFontName, QStringLiteral("DejaVu Serif"));
+    QCOMPARE(FileBytes(env.iniPath()), fileBefore);
+    // The next opening reads the file's font again.
+    TSettingsForm next;
+    QCOMPARE(AppSettings.TitleFontName, QStringLiteral("DejaVu Sans"));
 }
 
 void TestSettingsForm::helpMessage()
