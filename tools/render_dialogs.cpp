@@ -1,8 +1,10 @@
-// Renders the settings dialog and the About box in one or more interface
+// Renders the settings dialog, its font dialog and the About box in one or more interface
 // languages to PNG files, so their layout can be looked at without a
 // screen: render_dialogs OUTDIR [LANGUAGE-INDEX...] (all 14 when none given).
 // The settings come from a fresh, empty settings folder.
 
+#include "base/AppSettings.h"
+#include "dialogs/FontDialog.h"
 #include "dialogs/Unit_About.h"
 #include "dialogs/Unit_Settings.h"
 #include "i18n/Zovududerudavo.h"
@@ -78,6 +80,13 @@ int main(int argc, char* argv[])
         ok &= Save(settingsForm, out.filePath(QStringLiteral("settings-%1.png").arg(name)));
         TForm_About about;
         ok &= Save(about, out.filePath(QStringLiteral("about-%1.png").arg(name)));
+        TFontDialogWindow font;
+        TFontChoice choice;
+        choice.Family = AppSettings.TitleFontName;
+        choice.Bold = AppSettings.TitleFontBold;
+        choice.Color = AppSettings.TitleFontColor;
+        font.setChoice(choice);
+        ok &= Save(font, out.filePath(QStringLiteral("font-%1.png").arg(name)));
     }
     return ok ? 0 : 1;
 }
