@@ -1,0 +1,32 @@
+# What `cmake --install` puts beside the program (app/CMakeLists.txt installs
+# the program itself) on Linux and other freedesktop systems. All folders come
+# from GNUInstallDirs.
+
+if(NOT UNIX OR APPLE)
+    return()
+endif()
+
+# The icons, drawn at build time by tools/write_icons from the same code as
+# the window icon, at the sizes of the hicolor theme's fixed-size folders.
+set(SWIRLMOND_ICON_SIZES 16 22 24 32 48 64 128 256 512)
+set(icon_theme_dir ${PROJECT_BINARY_DIR}/icons/hicolor)
+set(icon_files)
+foreach(size IN LISTS SWIRLMOND_ICON_SIZES)
+    list(APPEND icon_files ${icon_theme_dir}/${size}x${size}/apps/swirlmond.png)
+endforeach()
+if(CMAKE_CROSSCOMPILING)
+    message(STATUS "Cross-compiling: the icons are not drawn and not installed")
+else()
+    add_custom_command(OUTPUT ${icon_files}
+        COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+                $<TARGET_FILE:write_icons> ${icon_theme_dir} ${SWIRLMOND_ICON_SIZES}
+        DEPENDS write_icons
+        COMMENT "Drawing the program's icons"
+        VERBATIM)
+    # Part of the default build, which `cmake --install` expects to be done.
+    add_custom_target(swirlmond_icons ALL DEPENDS ${icon_files})
+    foreach(size IN LISTS SWIRLMOND_ICON_SIZES)
+        install(FILES ${icon_theme_dir}/${size}x${size}/apps/swirlmond.png
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+    endforeach()
+endif()
