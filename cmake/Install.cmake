@@ -1,6 +1,6 @@
 # What `cmake --install` puts beside the program (app/CMakeLists.txt installs
-# the program itself) on Linux and other freedesktop systems. All folders come
-# from GNUInstallDirs.
+# the program itself): on Linux and other freedesktop systems the icons and
+# the desktop entry. All folders come from GNUInstallDirs.
 
 if(NOT UNIX OR APPLE)
     return()
@@ -29,4 +29,15 @@ else()
         install(FILES ${icon_theme_dir}/${size}x${size}/apps/swirlmond.png
                 DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
     endforeach()
+endif()
+
+# The desktop entry: the program in the application menu, with the settings
+# dialog (`swirlmond /c`) as its action.
+set(desktop_entry ${PROJECT_SOURCE_DIR}/desktop/swirlmond.desktop)
+install(FILES ${desktop_entry} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+if(SWIRLMOND_BUILD_TESTS AND DESKTOP_FILE_VALIDATE)
+    add_test(NAME desktop_entry COMMAND ${DESKTOP_FILE_VALIDATE} ${desktop_entry})
+    # The validator reports some faults as hints and still exits with 0.
+    set_tests_properties(desktop_entry PROPERTIES FAIL_REGULAR_EXPRESSION "error:|warning:|hint:")
 endif()

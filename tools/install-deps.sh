@@ -14,6 +14,8 @@ packages=(
     fonts-wqy-microhei fonts-lohit-deva fonts-ipafont-gothic
     xvfb xauth xdotool imagemagick x11-utils
     pulseaudio
+    # The desktop entry's validator
+    desktop-file-utils
 )
 
 missing=()
