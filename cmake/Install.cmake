@@ -1,6 +1,7 @@
 # What `cmake --install` puts beside the program (app/CMakeLists.txt installs
-# the program itself): on Linux and other freedesktop systems the icons and
-# the desktop entry. All folders come from GNUInstallDirs.
+# the program itself): on Linux and other freedesktop systems the icons, the
+# desktop entry and, once the project has its description file, the
+# XScreenSaver hack. All folders come from GNUInstallDirs.
 
 if(NOT UNIX OR APPLE)
     return()
@@ -40,4 +41,22 @@ if(SWIRLMOND_BUILD_TESTS AND DESKTOP_FILE_VALIDATE)
     add_test(NAME desktop_entry COMMAND ${DESKTOP_FILE_VALIDATE} ${desktop_entry})
     # The validator reports some faults as hints and still exits with 0.
     set_tests_properties(desktop_entry PROPERTIES FAIL_REGULAR_EXPRESSION "error:|warning:|hint:")
+endif()
+
+# XScreenSaver: the program's description file in XScreenSaver's
+# configuration folder, and the program as a hack in the folder XScreenSaver
+# starts hacks from (Debian's xscreensaver: /usr/libexec/xscreensaver), as a
+# relative link to the installed program. Only when the description file is
+# in the source tree.
+set(xscreensaver_config ${PROJECT_SOURCE_DIR}/xscreensaver/swirlmond.xml)
+if(EXISTS ${xscreensaver_config})
+    install(FILES ${xscreensaver_config}
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+    set(hack_dir ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
+    file(RELATIVE_PATH hack_target ${CMAKE_INSTALL_FULL_LIBEXECDIR}/xscreensaver
+         ${CMAKE_INSTALL_FULL_BINDIR}/swirlmond)
+    file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/xscreensaver)
+    file(CREATE_LINK ${hack_target} ${PROJECT_BINARY_DIR}/xscreensaver/swirlmond SYMBOLIC)
+    # Installing a link installs the link, not what it points to.
+    install(FILES ${PROJECT_BINARY_DIR}/xscreensaver/swirlmond DESTINATION ${hack_dir})
 endif()
