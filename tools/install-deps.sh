@@ -14,8 +14,9 @@ packages=(
     fonts-wqy-microhei fonts-lohit-deva fonts-ipafont-gothic
     xvfb xauth xdotool imagemagick x11-utils
     pulseaudio
-    # The desktop entry's validator
-    desktop-file-utils
+    # The Debian package: dpkg-shlibdeps and file for CPack, and the desktop
+    # entry's validator
+    dpkg-dev file desktop-file-utils
 )
 
 missing=()
