@@ -24,7 +24,7 @@ else()
         DEPENDS write_icons
         COMMENT "Drawing the program's icons"
         VERBATIM)
-    # Part of the default build, which `cmake --install` expects to be done.
+    # Built by the default build, which `cmake --install` expects to be done.
     add_custom_target(swirlmond_icons ALL DEPENDS ${icon_files})
     foreach(size IN LISTS SWIRLMOND_ICON_SIZES)
         install(FILES ${icon_theme_dir}/${size}x${size}/apps/swirlmond.png
