@@ -14,6 +14,9 @@ packages=(
     fonts-wqy-microhei fonts-lohit-deva fonts-ipafont-gothic
     xvfb xauth xdotool imagemagick x11-utils
     pulseaudio
+    # The Debian package: dpkg-shlibdeps and file for CPack, and the desktop
+    # entry's validator
+    dpkg-dev file desktop-file-utils
 )
 
 missing=()
