@@ -93,25 +93,17 @@ QComboBox* Combo(QWidget* parent, const QRect& geometry)
     return box;
 }
 
-const std::initializer_list<TextId> StyleItems = {TxtStyleBlackWhite, TxtStyleRedBlack,
-                                                  TxtStyleRedBlue};
-const std::initializer_list<TextId> DirectionItems = {TxtLeftToRight, TxtRightToLeft,
-                                                      TxtBottomToTop};
-// In language index order.
-const std::initializer_list<TextId> LanguageItems = {TxtLangArabic,
-                                                     TxtLangSimplifiedChinese,
-                                                     TxtLangTraditionalChinese,
-                                                     TxtLangEnglish,
-                                                     TxtLangFrench,
-                                                     TxtLangGerman,
-                                                     TxtLangHindi,
-                                                     TxtLangItalian,
-                                                     TxtLangJapanese,
-                                                     TxtLangKorean,
-                                                     TxtLangPortuguese,
-                                                     TxtLangRussian,
-                                                     TxtLangSpanish,
-                                                     TxtLangSwahili};
+const QList<TextId> StyleItems = {TxtStyleBlackWhite, TxtStyleRedBlack, TxtStyleRedBlue};
+const QList<TextId> DirectionItems = {TxtLeftToRight, TxtRightToLeft, TxtBottomToTop};
+
+// The language names in language index order.
+QList<TextId> LanguageItems()
+{
+    QList<TextId> items;
+    for (int language = 0; language < LanguageCount; ++language)
+        items << LanguageNameId(language);
+    return items;
+}
 
 // Sets a flag for its own lifetime, however the scope is left.
 class TSuppression
@@ -245,7 +237,7 @@ TSettingsForm::TSettingsForm(QWidget* owner, std::unique_ptr<TCaptionMeasurer> m
     GroupBox2 = new QGroupBox(QString::fromUtf8("语言"), Panel3);
     GroupBox2->setGeometry(0, 58, 391, 51);
     CBLange = Combo(GroupBox2, {103, 19, 272, 22});
-    RelistComboBox(CBLange, LanguageItems);
+    RelistComboBox(CBLange, LanguageItems());
     CBLange->setCurrentIndex(-1);
     FontDialog1 = new TFontDialog(this);
 
@@ -373,7 +365,7 @@ void TSettingsForm::SetMemoPreviewFont()
 }
 
 // Refills a translated list, keeping the selected entry.
-void TSettingsForm::RelistComboBox(QComboBox* box, std::initializer_list<TextId> items)
+void TSettingsForm::RelistComboBox(QComboBox* box, const QList<TextId>& items)
 {
     const int selected = box->currentIndex();
     box->clear();
@@ -415,7 +407,7 @@ void TSettingsForm::LocalizeDlg()
     RelistComboBox(ComboBox_LEDStyle, DirectionItems);
     {
         const TSuppression suppress(FSuppressLangChange);
-        RelistComboBox(CBLange, LanguageItems);
+        RelistComboBox(CBLange, LanguageItems());
     }
     ApplyCaptionLayout();
 }

@@ -136,7 +136,7 @@ private:
     void LoadControls();
     void SaveAndApply();
     void SetMemoPreviewFont();
-    void RelistComboBox(QComboBox* box, std::initializer_list<TextId> items);
+    void RelistComboBox(QComboBox* box, const QList<TextId>& items);
 
     // Caption layout: every width derives from the change of a caption
     // against its design caption, measured once before the first

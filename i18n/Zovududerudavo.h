@@ -74,6 +74,14 @@ static_assert(TextIdCount == 56, "the catalogue has 56 entries");
 constexpr int LanguageCount = 14;
 constexpr int LangEnglish = 3; // the default, and the stand-in for any index out of range
 
+// The entry that names a language in the settings dialog's language list.
+constexpr TextId LanguageNameId(int languageIndex)
+{
+    return static_cast<TextId>(TxtLangArabic + languageIndex);
+}
+static_assert(TxtLangSwahili - TxtLangArabic + 1 == LanguageCount,
+              "one name entry per language, in language index order");
+
 struct TTextPair
 {
     TextId Id;

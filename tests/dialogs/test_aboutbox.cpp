@@ -1,6 +1,7 @@
 #include "dialogs/Unit_About.h"
 #include "i18n/Zovududerudavo.h"
 #include "scene/ProgramIcon.h"
+#include "support/LanguageRows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,12 +17,6 @@
 #include <algorithm>
 
 namespace {
-
-const char* const LanguageNames[LanguageCount] = {
-    "Arabic",  "SimplifiedChinese", "TraditionalChinese", "English", "French",     "German",
-    "Hindi",   "Italian",           "Japanese",           "Korean",  "Portuguese", "Russian",
-    "Spanish", "Swahili",
-};
 
 constexpr int Unbounded = 10000;
 
@@ -163,9 +158,7 @@ void TestAboutBox::picture()
 
 void TestAboutBox::texts_data()
 {
-    QTest::addColumn<int>("language");
-    for (int language = 0; language < LanguageCount; ++language)
-        QTest::newRow(LanguageNames[language]) << language;
+    AddRowPerLanguage();
 }
 
 // In every language each control shows its catalogue text whole, nothing

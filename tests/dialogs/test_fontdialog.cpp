@@ -1,5 +1,6 @@
 #include "dialogs/FontDialog.h"
 #include "i18n/Zovududerudavo.h"
+#include "support/LanguageRows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,12 +21,6 @@
 #include <functional>
 
 namespace {
-
-const char* const LanguageNames[LanguageCount] = {
-    "Arabic",  "SimplifiedChinese", "TraditionalChinese", "English", "French",     "German",
-    "Hindi",   "Italian",           "Japanese",           "Korean",  "Portuguese", "Russian",
-    "Spanish", "Swahili",
-};
 
 QStringList PublicFamilies()
 {
@@ -542,9 +537,7 @@ void TestFontDialog::colourDialogCancelled()
 
 void TestFontDialog::texts_data()
 {
-    QTest::addColumn<int>("language");
-    for (int language = 0; language < LanguageCount; ++language)
-        QTest::newRow(LanguageNames[language]) << language;
+    AddRowPerLanguage();
 }
 
 // The title and the buttons come from the catalogue; the other words are

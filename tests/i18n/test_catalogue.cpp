@@ -1,4 +1,5 @@
 #include "i18n/Zovududerudavo.h"
+#include "support/LanguageRows.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -32,12 +33,6 @@ enum LanguageIndex : int
     Swahili,
 };
 
-const char* const LanguageNames[LanguageCount] = {
-    "Arabic",  "SimplifiedChinese", "TraditionalChinese", "English", "French",     "German",
-    "Hindi",   "Italian",           "Japanese",           "Korean",  "Portuguese", "Russian",
-    "Spanish", "Swahili",
-};
-
 const QString Maker = QStringLiteral("The Swirlmond Project");
 const QString AudioPatterns = QStringLiteral("*.mp3;*.wav;*.wma;*.flac;*.m4a;*.aac");
 
@@ -57,13 +52,6 @@ QString TableTextWithVersion(int language, TextId id)
 bool UsesFullWidthColon(int language)
 {
     return language == SimplifiedChinese || language == TraditionalChinese || language == Japanese;
-}
-
-void AddRowPerLanguage()
-{
-    QTest::addColumn<int>("language");
-    for (int language = 0; language < LanguageCount; ++language)
-        QTest::newRow(LanguageNames[language]) << language;
 }
 
 // True when the text stops on something that announces more to come: a

@@ -1,4 +1,5 @@
 #include "i18n/Zovududerudavo.h"
+#include "support/LanguageRows.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -10,12 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-const char* const LanguageNames[LanguageCount] = {
-    "Arabic",  "SimplifiedChinese", "TraditionalChinese", "English", "French",     "German",
-    "Hindi",   "Italian",           "Japanese",           "Korean",  "Portuguese", "Russian",
-    "Spanish", "Swahili",
-};
 
 // Every text a language can put on screen: all entries, and the footer and
 // maker lines in both their forms, with and without a web address.
