@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -513,6 +514,34 @@ private slots:
                                   iniPath),
                  values.FillColor);
         QVERIFY(!keysInFileOrder(iniPath).contains(QStringLiteral("Title")));
+    }
+
+    // The caption size goes through the file as its shortest decimal text,
+    // which for the largest float lies a little beyond it.
+    void captionSizeReadsBack_data()
+    {
+        QTest::addColumn<float>("size");
+
+        QTest::newRow("fraction") << 10.3f;
+        QTest::newRow("automatic") << 0.0f;
+        QTest::newRow("negative") << -12.5f;
+        QTest::newRow("largest") << std::numeric_limits<float>::max();
+        QTest::newRow("largest negative") << -std::numeric_limits<float>::max();
+        QTest::newRow("smallest normal") << std::numeric_limits<float>::min();
+        QTest::newRow("smallest") << std::numeric_limits<float>::denorm_min();
+    }
+
+    void captionSizeReadsBack()
+    {
+        QFETCH(float, size);
+        TAppSettings fonts = unusualFontSettings();
+        fonts.TitleFontSize = size;
+
+        WriteSettingsFile(TDialogValues(), fonts);
+        TAppSettings loaded;
+        LoadSettings(loaded);
+
+        QCOMPARE(loaded.TitleFontSize, size);
     }
 
     void saveThenLoadMatchesTheApply()
