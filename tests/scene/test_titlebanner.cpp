@@ -393,6 +393,18 @@ void TestTitleBanner::mirrorTitle_data()
         << QStringLiteral("e\u0301a\u0323\u0302") << QStringLiteral("a\u0323\u0302e\u0301");
     QTest::newRow("Hebrew") << QStringLiteral("\u05E9\u05DC\u05D5\u05DD")
                             << QStringLiteral("\u05DD\u05D5\u05DC\u05E9");
+    // Qt clusters Indic and South-East Asian scripts by syllables; the emoji,
+    // flags and marks of other scripts beside them keep their own clusters.
+    QTest::newRow("Hindi with an emoji")
+        << QStringLiteral("\u0928\u092E\u0938\u094D\u0924\u0947 \U0001F600")
+        << QStringLiteral("\U0001F600 \u0938\u094D\u0924\u0947\u092E\u0928");
+    QTest::newRow("flag before Hindi")
+        << (QStringLiteral("\U0001F1EE\U0001F1F3 \u092D\u093E\u0930\u0924"))
+        << (QStringLiteral("\u0924\u0930\u092D\u093E \U0001F1EE\U0001F1F3"));
+    QTest::newRow("accented letter before Hindi")
+        << QStringLiteral("e\u0301 \u0928\u092E") << QStringLiteral("\u092E\u0928 e\u0301");
+    QTest::newRow("Thai with an emoji") << (QStringLiteral("\u0E44\u0E17\u0E22") + Emoji)
+                                        << (Emoji + QStringLiteral("\u0E22\u0E17\u0E44"));
     // Texts whose clusters would regroup once reversed stay as they are.
     QTest::newRow("mark with nothing before it")
         << QStringLiteral("\u0301ab") << QStringLiteral("\u0301ab");
@@ -476,6 +488,10 @@ void TestTitleBanner::fitTitleToWidth_data()
         << QStringLiteral("A\U0001F1E8\U0001F1F3") << 45.0f << false << QStringLiteral("A");
     QTest::newRow("letter goes with its mark")
         << QStringLiteral("ABe\u0301") << 35.0f << false << QStringLiteral("AB");
+    QTest::newRow("surrogate pair after Hindi goes whole")
+        << (QStringLiteral("\u0928") + Emoji) << 25.0f << false << QStringLiteral("\u0928");
+    QTest::newRow("flag after Malayalam goes whole") << QStringLiteral("\u0D05\U0001F1E8\U0001F1F3")
+                                                     << 45.0f << false << QStringLiteral("\u0D05");
     QTest::newRow("surrogate pair that fits stays")
         << (QStringLiteral("A") + Emoji + QStringLiteral("B")) << 30.0f << false
         << (QStringLiteral("A") + Emoji);
