@@ -2,7 +2,8 @@
 # Checks the formatting, builds Swirlmond twice, plainly (with the layer
 # check and clang-tidy) and with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs the whole test suite on both, with no
-# display and no sound card needed. Exits non-zero on any failure.
+# display and no sound card needed; then runs every fuzz target for a minute.
+# Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/tools/install-deps.sh"
@@ -35,3 +36,6 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_suite "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DSWIRLMOND_SANITIZE=ON \
     -DSWIRLMOND_BUILD_BENCH=OFF
+
+echo "== fuzzing"
+bash "$root/tools/run-fuzzers.sh" "$root/build/fuzz"
