@@ -325,6 +325,8 @@ private Q_SLOTS:
     // Pictures.
     void stillCaptionPixels_data();
     void stillCaptionPixels();
+    void hugeCaptionSize_data();
+    void hugeCaptionSize();
     void marqueeEntersFromTheRight();
     void colourChangeKeepsTheMarqueeGoing();
     void stripDrawsLikeDrawText_data();
@@ -980,6 +982,55 @@ void TestTitleBanner::stillCaptionPixels()
     // Text 25 units high takes a good part of a 50-unit banner.
     QVERIFY(ink.height() > 12 * scale);
     QVERIFY(CountPixels(bitmap, 0xFFFFD700) > 40 * scale * scale);
+}
+
+void TestTitleBanner::hugeCaptionSize_data()
+{
+    QTest::addColumn<float>("size");
+    QTest::addColumn<bool>("led");
+    QTest::addColumn<double>("scale");
+    const std::array<float, 6> sizes{1e4f, 65535.0f, 65536.0f,
+                                     1e6f, 3e38f,    std::numeric_limits<float>::max()};
+    for (const float size : sizes) {
+        for (const bool led : {false, true}) {
+            for (const double scale : {1.0, 2.0}) {
+                QTest::addRow("%g, %s, scale %g", double(size), led ? "marquee" : "still", scale)
+                    << size << led << scale;
+            }
+        }
+    }
+}
+
+// Qt draws a font of more than 65535 pixels as rows of small empty boxes;
+// a caption never comes out so. Still, not one character of it fits and it
+// shows nothing; as a marquee it is as wide as its size makes it.
+void TestTitleBanner::hugeCaptionSize()
+{
+    QFETCH(float, size);
+    QFETCH(bool, led);
+    QFETCH(double, scale);
+    TTitleBanner banner;
+    TAppSettings settings;
+    settings.Title = QStringLiteral("Swirlmond");
+    settings.TitleFontName = QStringLiteral("DejaVu Sans");
+    settings.TitleFontSize = size;
+    settings.LED = led;
+    settings.LEDStyle = lsLeftToRight; // the text's end is in view at once
+    const TBannerControl control{true, 1920, 120, scale};
+
+    banner.UpdateTitlePanels(settings, control);
+
+    const TCaptionPlacement& placement = banner.Placement();
+    QCOMPARE(placement.FontSize, std::min(size, 65535.0f));
+    if (led) {
+        QCOMPARE(placement.Text, MirrorTitle(settings.Title));
+        // Nine letters are several em wide; the boxes would take 32 units each.
+        QVERIFY2(placement.Width > 2 * placement.FontSize,
+                 qPrintable(QString::number(placement.Width)));
+    } else {
+        QCOMPARE(placement.Text, QString());
+        QCOMPARE(InkBounds(banner.Bitmap(), 1), QRect());
+    }
 }
 
 void TestTitleBanner::marqueeEntersFromTheRight()
