@@ -140,11 +140,35 @@ char32_t CodePointAt(QStringView text, qsizetype i)
                                       : char32_t(text[i].unicode());
 }
 
+// The run as Qt is to see it. A run of the other scripts holds no
+// character of the syllable scripts but their marks, after a character of
+// another script; one of them would bring the syllable rules on the whole
+// run, so each stands in as a mark of no script, which clusters alike.
+QString RunForQt(QStringView run, bool syllabic)
+{
+    QString copy = run.toString();
+    if (syllabic)
+        return copy;
+    for (qsizetype i = 0; i < copy.size(); i += IsSurrogatePairAt(copy, i) ? 2 : 1) {
+        if (!IsSyllableScript(CodePointAt(copy, i)))
+            continue;
+        if (IsSurrogatePairAt(copy, i)) {
+            constexpr char32_t CombiningTremolo = 0x1D167;
+            copy[i] = QChar::highSurrogate(CombiningTremolo);
+            copy[i + 1] = QChar::lowSurrogate(CombiningTremolo);
+        } else {
+            copy[i] = QChar(u'\u0301');
+        }
+    }
+    return copy;
+}
+
 // Appends the boundaries of text[start, end) after start, ending with end.
-void AppendRunBoundaries(QStringView text, qsizetype start, qsizetype end,
+void AppendRunBoundaries(QStringView text, qsizetype start, qsizetype end, bool syllabic,
                          QList<qsizetype>& boundaries)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data() + start, end - start);
+    const QString run = RunForQt(text.mid(start, end - start), syllabic);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, run);
     for (qsizetype next = finder.toNextBoundary(); next > 0 && start + next < end;
          next = finder.toNextBoundary()) {
         // Whatever the rules say, half a character is no cluster.
@@ -168,11 +192,11 @@ QList<qsizetype> GraphemeBoundaries(QStringView text)
         const char32_t c = CodePointAt(text, i);
         if (ExtendsCluster(c) || IsSyllableScript(c) == syllabic)
             continue;
-        AppendRunBoundaries(text, runStart, i, boundaries);
+        AppendRunBoundaries(text, runStart, i, syllabic, boundaries);
         runStart = i;
         syllabic = !syllabic;
     }
-    AppendRunBoundaries(text, runStart, text.size(), boundaries);
+    AppendRunBoundaries(text, runStart, text.size(), syllabic, boundaries);
     return boundaries;
 }
 

@@ -405,6 +405,9 @@ void TestTitleBanner::mirrorTitle_data()
         << (QStringLiteral("\u0924\u0930\u092D\u093E \U0001F1EE\U0001F1F3"));
     QTest::newRow("accented letter before Hindi")
         << QStringLiteral("e\u0301 \u0928\u092E") << QStringLiteral("\u092E\u0928 e\u0301");
+    QTest::newRow("Malayalam sign on a digit beside an emoji")
+        << (QStringLiteral("1\u0D02") + Emoji + QStringLiteral("B"))
+        << (QStringLiteral("B") + Emoji + QStringLiteral("1\u0D02"));
     QTest::newRow("Thai with an emoji") << (QStringLiteral("\u0E44\u0E17\u0E22") + Emoji)
                                         << (Emoji + QStringLiteral("\u0E22\u0E17\u0E44"));
     // Texts whose clusters would regroup once reversed stay as they are.
@@ -494,6 +497,8 @@ void TestTitleBanner::fitTitleToWidth_data()
         << (QStringLiteral("\u0928") + Emoji) << 25.0f << false << QStringLiteral("\u0928");
     QTest::newRow("flag after Malayalam goes whole") << QStringLiteral("\u0D05\U0001F1E8\U0001F1F3")
                                                      << 45.0f << false << QStringLiteral("\u0D05");
+    QTest::newRow("Malayalam sign stays on its digit beside an emoji")
+        << (QStringLiteral("1\u0D02") + Emoji) << 15.0f << false << QString();
     QTest::newRow("surrogate pair that fits stays")
         << (QStringLiteral("A") + Emoji + QStringLiteral("B")) << 30.0f << false
         << (QStringLiteral("A") + Emoji);
