@@ -503,11 +503,24 @@ QByteArray TIniFile::TDocument::Serialised() const
         ++replaced;
     }
     copyUpTo(end);
+    // A UTF-16 file cut off after half a unit, which reads as U+FFFD: the
+    // half is written as that whole character, or every line added after it
+    // would be read a byte out of step.
+    if (FForm != TTextForm::Bytes && (bytes.size() - FBomSize) % 2 != 0) {
+        bytes.chop(1);
+        bytes += Encoded(QString(QChar::ReplacementCharacter));
+    }
     // Every line of the rewritten file ends in a line end.
     if (FLastLineUnterminated)
         bytes += lineEnd;
     for (; added != FAdded.end(); ++added)
         addLines(added->second);
+    // Without a byte-order mark the file's encoding is told by its zero
+    // bytes, and what was written can change that (a long line of Chinese in
+    // UTF-16, a line that moves the zero bytes of a binary part, a value with
+    // U+0000): the mark then keeps the file in the encoding it was written in.
+    if (FBomSize == 0 && looksLikeUtf16Le(bytes) != (FForm == TTextForm::Utf16Le))
+        bytes.prepend(FForm == TTextForm::Utf16Le ? Utf16LeBom : Utf8Bom);
     return bytes;
 }
 

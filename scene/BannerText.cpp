@@ -89,16 +89,114 @@ float MeasureTitleWidth(const TTextMeasurer& measurer, QStringView text)
                                [&measurer](QStringView piece) { return measurer.Width(piece); }));
 }
 
+namespace {
+
+// Qt 6.4 clusters the text of these scripts by its own syllable rules, and
+// applies them to the whole run of the script, taking in the emoji, spaces,
+// digits and marks around it, where it puts a boundary after every UTF-16
+// unit: in the middle of surrogate pairs, flags and accented letters. Runs of
+// these scripts are therefore segmented apart from everything else.
+bool IsSyllableScript(char32_t c)
+{
+    switch (QChar::script(c)) {
+    case QChar::Script_Devanagari:
+    case QChar::Script_Bengali:
+    case QChar::Script_Gurmukhi:
+    case QChar::Script_Gujarati:
+    case QChar::Script_Oriya:
+    case QChar::Script_Tamil:
+    case QChar::Script_Telugu:
+    case QChar::Script_Kannada:
+    case QChar::Script_Malayalam:
+    case QChar::Script_Sinhala:
+    case QChar::Script_Thai:
+    case QChar::Script_Tibetan:
+    case QChar::Script_Myanmar:
+    case QChar::Script_Khmer:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Characters that never begin a cluster: marks, joiners, skin tones and
+// emoji tags go with the run before them.
+bool ExtendsCluster(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return true;
+    default:
+        return c == 0x200C || c == 0x200D || (c >= 0x1F3FB && c <= 0x1F3FF) ||
+               (c >= 0xE0020 && c <= 0xE007F);
+    }
+}
+
+char32_t CodePointAt(QStringView text, qsizetype i)
+{
+    return IsSurrogatePairAt(text, i) ? QChar::surrogateToUcs4(text[i], text[i + 1])
+                                      : char32_t(text[i].unicode());
+}
+
+// The run as Qt is to see it. A run of the other scripts holds no
+// character of the syllable scripts but their marks, after a character of
+// another script; one of them would bring the syllable rules on the whole
+// run, so each stands in as a mark of no script, which clusters alike.
+QString RunForQt(QStringView run, bool syllabic)
+{
+    QString copy = run.toString();
+    if (syllabic)
+        return copy;
+    for (qsizetype i = 0; i < copy.size(); i += IsSurrogatePairAt(copy, i) ? 2 : 1) {
+        if (!IsSyllableScript(CodePointAt(copy, i)))
+            continue;
+        if (IsSurrogatePairAt(copy, i)) {
+            constexpr char32_t CombiningTremolo = 0x1D167;
+            copy[i] = QChar::highSurrogate(CombiningTremolo);
+            copy[i + 1] = QChar::lowSurrogate(CombiningTremolo);
+        } else {
+            copy[i] = QChar(u'\u0301');
+        }
+    }
+    return copy;
+}
+
+// Appends the boundaries of text[start, end) after start, ending with end.
+void AppendRunBoundaries(QStringView text, qsizetype start, qsizetype end, bool syllabic,
+                         QList<qsizetype>& boundaries)
+{
+    const QString run = RunForQt(text.mid(start, end - start), syllabic);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, run);
+    for (qsizetype next = finder.toNextBoundary(); next > 0 && start + next < end;
+         next = finder.toNextBoundary()) {
+        // Whatever the rules say, half a character is no cluster.
+        if (!IsSurrogatePairAt(text, start + next - 1))
+            boundaries << start + next;
+    }
+    boundaries << end;
+}
+
+} // namespace
+
 QList<qsizetype> GraphemeBoundaries(QStringView text)
 {
     QList<qsizetype> boundaries{0};
     if (text.isEmpty())
         return boundaries;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
-    for (qsizetype next = finder.toNextBoundary(); next > 0; next = finder.toNextBoundary())
-        boundaries << next;
-    if (boundaries.constLast() != text.size())
-        boundaries << text.size();
+    qsizetype runStart = 0;
+    bool syllabic = IsSyllableScript(CodePointAt(text, 0));
+    for (qsizetype i = IsSurrogatePairAt(text, 0) ? 2 : 1; i < text.size();
+         i += IsSurrogatePairAt(text, i) ? 2 : 1) {
+        const char32_t c = CodePointAt(text, i);
+        if (ExtendsCluster(c) || IsSyllableScript(c) == syllabic)
+            continue;
+        AppendRunBoundaries(text, runStart, i, syllabic, boundaries);
+        runStart = i;
+        syllabic = !syllabic;
+    }
+    AppendRunBoundaries(text, runStart, text.size(), syllabic, boundaries);
     return boundaries;
 }
 

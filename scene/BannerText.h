@@ -56,7 +56,8 @@ QString FitTitleToWidth(const TTextMeasurer& measurer, const QString& text, floa
 // odd run of flag letters, a dangling joiner) is left as it is.
 QString MirrorTitle(const QString& text);
 
-// The grapheme cluster boundaries of text, 0 and text.size() included.
+// The grapheme cluster boundaries of text, 0 and text.size() included; never
+// one inside a surrogate pair.
 QList<qsizetype> GraphemeBoundaries(QStringView text);
 
 // Whether a character and the next one form one surrogate pair.

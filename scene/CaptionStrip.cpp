@@ -5,10 +5,10 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRawFont>
-#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <numeric>
 
@@ -48,12 +48,11 @@ qsizetype ChunkEnd(QStringView text, qsizetype start)
     // Grapheme boundaries depend only on their neighbourhood.
     const qsizetype windowStart = limit - SpaceSearchLength;
     const QStringView window = text.mid(windowStart, SpaceSearchLength + GraphemeLookAhead);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, window);
-    finder.setPosition(SpaceSearchLength);
-    if (finder.isAtBoundary())
-        return limit;
-    const qsizetype previous = finder.toPreviousBoundary();
-    return previous > 0 ? windowStart + previous : CharacterBoundaryAtOrBefore(text, limit);
+    const QList<qsizetype> boundaries = GraphemeBoundaries(window);
+    // The window reaches beyond the limit, so its end is never the one taken.
+    const qsizetype last =
+        *std::prev(std::upper_bound(boundaries.begin(), boundaries.end(), SpaceSearchLength));
+    return last > 0 ? windowStart + last : CharacterBoundaryAtOrBefore(text, limit);
 }
 
 } // namespace

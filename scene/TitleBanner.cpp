@@ -13,9 +13,18 @@ namespace {
 
 constexpr qreal PointsPerInch = 72.0;
 
-// Glyph rasterisers and Qt's fixed-point text layout give out far beyond any
-// banner's height; a larger caption size is drawn at this one.
-constexpr float MaxCaptionFontSize = 1000.0f;
+// The largest font Qt draws: for more than 65535 pixels it hands out a
+// stand-in whose every character is an empty box 32 pixels wide. A caption
+// of 25 characters at size 65536 measured 800 units, so the whole of it was
+// taken to fit a banner 1920 x 120 and drawn there as 25 box outlines. Up
+// to this size the caption is measured and drawn in its own font: at sizes
+// from 1000 to 65535, still or as a marquee, a drawing of that banner took
+// at most 2 ms and the process no more memory than at size 12 (22 MB), and
+// a still caption of which not one character fits shows nothing. A larger
+// size is drawn at this one, where no character fits a banner of any usual
+// width either. (The size reaches Qt in points at the bitmap's 96 dpi, and
+// comes back as exactly these pixels.)
+constexpr float MaxCaptionFontSize = 65535.0f;
 
 // To the nearest integer, a half to the even neighbour; 0 for what no int holds.
 int RoundToEven(double value)

@@ -48,9 +48,14 @@ int ledStyleInRange(int index)
 
 float titleFontSizeFrom(double stored)
 {
-    if (std::fabs(stored) > double(std::numeric_limits<float>::max()))
+    // A number past the largest float by less than half of the float's last
+    // step still rounds to it: 3.4028235e38, the shortest text of the
+    // largest float, is one.
+    constexpr double LargestFloat = double(std::numeric_limits<float>::max());
+    constexpr double FloatReach = LargestFloat + 0x1p103;
+    if (!(std::fabs(stored) < FloatReach))
         return 0;
-    return static_cast<float>(stored);
+    return static_cast<float>(std::clamp(stored, -LargestFloat, LargestFloat));
 }
 
 // The fewest decimal digits that still give back the same float, so that the

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
     g++ cmake make pkg-config git
     clang-format clang-tidy
+    # The fuzz targets: clang with its libFuzzer runtime
+    clang libclang-rt-14-dev
     qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
     libbenchmark-dev
     fonts-dejavu-core

@@ -2,7 +2,9 @@
 # Checks the formatting, builds Swirlmond twice, plainly (with the layer
 # check and clang-tidy) and with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs the whole test suite on both, with no
-# display and no sound card needed. Exits non-zero on any failure.
+# display and no sound card needed, and a soak of the scene window after the
+# plain build's tests; then runs every fuzz target for a minute.
+# Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/tools/install-deps.sh"
@@ -26,6 +28,11 @@ bash "$root/tools/check-format.sh"
 echo "== plain build"
 run_suite "$root/build/tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
+echo "== soak"
+# 20 000 frames of the scene window with everything on; fails when the
+# memory grows by more than 2 MB after the warm-up.
+"$root/build/tests/tools/soak" --frames 20000 --max-growth-kb 2048
+
 echo "== clang-tidy"
 bash "$root/tools/run-tidy.sh" "$root/build/tests"
 
@@ -35,3 +42,6 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_suite "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DSWIRLMOND_SANITIZE=ON \
     -DSWIRLMOND_BUILD_BENCH=OFF
+
+echo "== fuzzing"
+bash "$root/tools/run-fuzzers.sh" "$root/build/fuzz"

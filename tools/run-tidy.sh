@@ -10,7 +10,9 @@ build=${1:?usage: run-tidy.sh BUILD_DIR}
     exit 2
 }
 cd "$root"
-mapfile -t files < <(git ls-files '*.cpp' | grep -v '^cmake/')
+# The fuzz targets are compiled by their own build only; tools/run-fuzzers.sh
+# checks them there.
+mapfile -t files < <(git ls-files '*.cpp' | grep -v -e '^cmake/' -e '^fuzz/')
 # The generated moc files that the sources include must exist.
 printf '%s\n' "${files[@]}" |
     xargs -P"$(nproc)" -n4 clang-tidy -p "$build" --quiet 2>/dev/null >"$build/clang-tidy.log" || {

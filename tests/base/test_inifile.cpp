@@ -406,6 +406,52 @@ private slots:
                  QStringLiteral("2"));
     }
 
+    // A file without a byte-order mark is taken for UTF-16LE by its zero
+    // bytes; what a write adds or moves must not change which it is.
+    void rewriteKeepsTheEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("other"); // what A reads before and after
+
+        const QString chinese = QStringLiteral("\u592A\u6781\u516B\u5366").repeated(100);
+        QTest::newRow("UTF-16LE without byte-order mark, long Chinese value")
+            << utf16(TUtf16::LittleEndian, false, QStringLiteral("[Settings]\r\nA=1\r\n"))
+            << chinese << "1";
+        QTest::newRow("UTF-16LE with byte-order mark, long Chinese value")
+            << utf16LeWithBom(QStringLiteral("[Settings]\r\nA=1\r\n")) << chinese << "1";
+        for (const QString& pair : {QStringLiteral("x\u0000"), QStringLiteral("\u0000x")}) {
+            QTest::addRow("UTF-8, value of zero characters at %s bytes",
+                          pair.startsWith(u'x') ? "odd" : "even")
+                << QByteArray("[Settings]\nA=1\nKey=\n") << pair.repeated(200) << "1";
+        }
+        // The zero bytes of a binary part move with the length of the line
+        // the write changes, here from the even bytes to the odd ones.
+        QTest::newRow("binary part after the section")
+            << QByteArray("[Settings]\nKey=\nA=1\n") + QByteArray("\0y", 2).repeated(300)
+            << "changed"
+            << "1";
+        QTest::newRow("UTF-16LE cut after half a unit")
+            << utf16LeWithBom(QStringLiteral("[Settings]\r\nA=1")) + "\x41"
+            << "v"
+            << "1\uFFFD";
+    }
+
+    void rewriteKeepsTheEncoding()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, value);
+        QFETCH(QString, other);
+        writeFile(before);
+        QCOMPARE(TIniFile(FPath).ReadString(Section, QStringLiteral("A"), QString()), other);
+
+        TIniFile(FPath).WriteString(Section, QStringLiteral("Key"), value);
+
+        const TIniFile afresh(FPath);
+        QCOMPARE(afresh.ReadString(Section, QStringLiteral("Key"), QString()), value);
+        QCOMPARE(afresh.ReadString(Section, QStringLiteral("A"), QString()), other);
+    }
+
     void writtenNumbersReadBack_data()
     {
         QTest::addColumn<int>("value");

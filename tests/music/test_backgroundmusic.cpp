@@ -147,6 +147,11 @@ void TestBackgroundMusic::updateMusic_data()
         << QString();
     QTest::newRow("missing file") << QStringList{"file $/missing.wav", "check"}
                                   << QStringList{check} << QString();
+    QTest::newRow("folder") << QStringList{"mkdir song.wav", "file $/song.wav", "check"}
+                            << QStringList{check} << QString();
+    QTest::newRow("file replaced by a folder while playing")
+        << startSong + QStringList{"remove song.wav", "mkdir song.wav", "check"}
+        << songStarted + QStringList{check, stop} << QString();
     QTest::newRow("path taken untrimmed")
         << QStringList{"create song.wav", "file  $/song.wav", "check"} << QStringList{check}
         << QString();
@@ -223,6 +228,8 @@ void TestBackgroundMusic::updateMusic()
         } else if (command == QLatin1String("create")) {
             QFile file(argument);
             QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(argument));
+        } else if (command == QLatin1String("mkdir")) {
+            QVERIFY2(QDir().mkdir(argument), qPrintable(argument));
         } else if (command == QLatin1String("remove")) {
             QFile::remove(argument);
         } else if (command == QLatin1String("cannot-open")) {

@@ -124,7 +124,9 @@ private Q_SLOTS:
     void longTrackIsNotTakenForStalled();
     void musicGoesOnWhilePaused();
     void switchingOffStopsAtOnce();
+    void unplayableFileIsOpenedOnce_data();
     void unplayableFileIsOpenedOnce();
+    void emptyFileStaysSilent();
     void laterFailureIsRemembered_data();
     void laterFailureIsRemembered();
     void destroyingTheWindowStopsTheMusic();
@@ -257,18 +259,42 @@ void TestMusicPlayback::switchingOffStopsAtOnce()
     QVERIFY2(log.startPositions.last() < TrackMs / 2, log.report().constData());
 }
 
+// Files that are there but hold no music the player can play.
+void TestMusicPlayback::unplayableFileIsOpenedOnce_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("text named .mp3") << "broken.mp3"
+                                     << "text";
+    QTest::newRow("WAV with a garbled header") << "garbled.wav"
+                                               << "garbled";
+}
+
 void TestMusicPlayback::unplayableFileIsOpenedOnce()
 {
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
     TMusicFixture fixture;
     fixture.play(fixture.song);
     QSignalSpy opened(fixture.qtPlayer(), &QMediaPlayer::sourceChanged);
     QSignalSpy errors(fixture.qtPlayer(), &QMediaPlayer::errorOccurred);
 
-    const QString broken = fixture.dir.filePath(QStringLiteral("broken.mp3"));
+    const QString broken = fixture.dir.filePath(name);
+    QByteArray bytes;
+    if (kind == QLatin1String("text")) {
+        bytes = QByteArray("this is no music ").repeated(500);
+    } else if (kind == QLatin1String("garbled")) {
+        QFile tone(fixture.song);
+        QVERIFY(tone.open(QIODevice::ReadOnly));
+        bytes = tone.readAll();
+        // The "fmt " chunk, which says how the samples are laid out.
+        bytes.replace(12, 24, QByteArray(24, '\xA5'));
+    }
     {
         QFile file(broken);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("this is no music ").repeated(500));
+        QCOMPARE(file.write(bytes), bytes.size());
     }
     fixture.play(broken);
     QTRY_COMPARE_WITH_TIMEOUT(fixture.form->backgroundMusic().musicFailedPath(), broken,
@@ -287,6 +313,30 @@ void TestMusicPlayback::unplayableFileIsOpenedOnce()
     fixture.play(fixture.song);
     QCOMPARE(fixture.player().State(), TMediaState::Playing);
     QCOMPARE(fixture.form->backgroundMusic().musicFailedPath(), QString());
+}
+
+// An empty file opens without an error and ends as soon as it starts: each
+// check starts it again, from its start, without opening it again, and
+// nothing is heard or shown.
+void TestMusicPlayback::emptyFileStaysSilent()
+{
+    TMusicFixture fixture;
+    const QString empty = fixture.dir.filePath(QStringLiteral("empty.flac"));
+    QVERIFY(QFile(empty).open(QIODevice::WriteOnly));
+    fixture.play(empty);
+    QSignalSpy opened(fixture.qtPlayer(), &QMediaPlayer::sourceChanged);
+    QSignalSpy starts(fixture.qtPlayer(), &QMediaPlayer::playbackStateChanged);
+
+    QTest::qWait(4 * CheckMs);
+    QCOMPARE(opened.count(), 0);
+    QVERIFY(starts.count() > 0);
+    QCOMPARE(fixture.qtPlayer()->position(), qint64(0));
+    QCOMPARE(fixture.qtPlayer()->duration(), qint64(0));
+    QCOMPARE(fixture.form->backgroundMusic().musicFailedPath(), QString());
+    QCOMPARE(fixture.env.Errors, QStringList());
+
+    fixture.play(fixture.song);
+    QCOMPARE(fixture.player().State(), TMediaState::Playing);
 }
 
 // Qt's signals are public, so the test can report a failure the way a

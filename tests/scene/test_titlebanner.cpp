@@ -325,6 +325,8 @@ private Q_SLOTS:
     // Pictures.
     void stillCaptionPixels_data();
     void stillCaptionPixels();
+    void hugeCaptionSize_data();
+    void hugeCaptionSize();
     void marqueeEntersFromTheRight();
     void colourChangeKeepsTheMarqueeGoing();
     void stripDrawsLikeDrawText_data();
@@ -393,6 +395,21 @@ void TestTitleBanner::mirrorTitle_data()
         << QStringLiteral("e\u0301a\u0323\u0302") << QStringLiteral("a\u0323\u0302e\u0301");
     QTest::newRow("Hebrew") << QStringLiteral("\u05E9\u05DC\u05D5\u05DD")
                             << QStringLiteral("\u05DD\u05D5\u05DC\u05E9");
+    // Qt clusters Indic and South-East Asian scripts by syllables; the emoji,
+    // flags and marks of other scripts beside them keep their own clusters.
+    QTest::newRow("Hindi with an emoji")
+        << QStringLiteral("\u0928\u092E\u0938\u094D\u0924\u0947 \U0001F600")
+        << QStringLiteral("\U0001F600 \u0938\u094D\u0924\u0947\u092E\u0928");
+    QTest::newRow("flag before Hindi")
+        << (QStringLiteral("\U0001F1EE\U0001F1F3 \u092D\u093E\u0930\u0924"))
+        << (QStringLiteral("\u0924\u0930\u092D\u093E \U0001F1EE\U0001F1F3"));
+    QTest::newRow("accented letter before Hindi")
+        << QStringLiteral("e\u0301 \u0928\u092E") << QStringLiteral("\u092E\u0928 e\u0301");
+    QTest::newRow("Malayalam sign on a digit beside an emoji")
+        << (QStringLiteral("1\u0D02") + Emoji + QStringLiteral("B"))
+        << (QStringLiteral("B") + Emoji + QStringLiteral("1\u0D02"));
+    QTest::newRow("Thai with an emoji") << (QStringLiteral("\u0E44\u0E17\u0E22") + Emoji)
+                                        << (Emoji + QStringLiteral("\u0E22\u0E17\u0E44"));
     // Texts whose clusters would regroup once reversed stay as they are.
     QTest::newRow("mark with nothing before it")
         << QStringLiteral("\u0301ab") << QStringLiteral("\u0301ab");
@@ -476,6 +493,12 @@ void TestTitleBanner::fitTitleToWidth_data()
         << QStringLiteral("A\U0001F1E8\U0001F1F3") << 45.0f << false << QStringLiteral("A");
     QTest::newRow("letter goes with its mark")
         << QStringLiteral("ABe\u0301") << 35.0f << false << QStringLiteral("AB");
+    QTest::newRow("surrogate pair after Hindi goes whole")
+        << (QStringLiteral("\u0928") + Emoji) << 25.0f << false << QStringLiteral("\u0928");
+    QTest::newRow("flag after Malayalam goes whole") << QStringLiteral("\u0D05\U0001F1E8\U0001F1F3")
+                                                     << 45.0f << false << QStringLiteral("\u0D05");
+    QTest::newRow("Malayalam sign stays on its digit beside an emoji")
+        << (QStringLiteral("1\u0D02") + Emoji) << 15.0f << false << QString();
     QTest::newRow("surrogate pair that fits stays")
         << (QStringLiteral("A") + Emoji + QStringLiteral("B")) << 30.0f << false
         << (QStringLiteral("A") + Emoji);
@@ -964,6 +987,55 @@ void TestTitleBanner::stillCaptionPixels()
     // Text 25 units high takes a good part of a 50-unit banner.
     QVERIFY(ink.height() > 12 * scale);
     QVERIFY(CountPixels(bitmap, 0xFFFFD700) > 40 * scale * scale);
+}
+
+void TestTitleBanner::hugeCaptionSize_data()
+{
+    QTest::addColumn<float>("size");
+    QTest::addColumn<bool>("led");
+    QTest::addColumn<double>("scale");
+    const std::array<float, 6> sizes{1e4f, 65535.0f, 65536.0f,
+                                     1e6f, 3e38f,    std::numeric_limits<float>::max()};
+    for (const float size : sizes) {
+        for (const bool led : {false, true}) {
+            for (const double scale : {1.0, 2.0}) {
+                QTest::addRow("%g, %s, scale %g", double(size), led ? "marquee" : "still", scale)
+                    << size << led << scale;
+            }
+        }
+    }
+}
+
+// Qt draws a font of more than 65535 pixels as rows of small empty boxes;
+// a caption never comes out so. Still, not one character of it fits and it
+// shows nothing; as a marquee it is as wide as its size makes it.
+void TestTitleBanner::hugeCaptionSize()
+{
+    QFETCH(float, size);
+    QFETCH(bool, led);
+    QFETCH(double, scale);
+    TTitleBanner banner;
+    TAppSettings settings;
+    settings.Title = QStringLiteral("Swirlmond");
+    settings.TitleFontName = QStringLiteral("DejaVu Sans");
+    settings.TitleFontSize = size;
+    settings.LED = led;
+    settings.LEDStyle = lsLeftToRight; // the text's end is in view at once
+    const TBannerControl control{true, 1920, 120, scale};
+
+    banner.UpdateTitlePanels(settings, control);
+
+    const TCaptionPlacement& placement = banner.Placement();
+    QCOMPARE(placement.FontSize, std::min(size, 65535.0f));
+    if (led) {
+        QCOMPARE(placement.Text, MirrorTitle(settings.Title));
+        // Nine letters are several em wide; the boxes would take 32 units each.
+        QVERIFY2(placement.Width > 2 * placement.FontSize,
+                 qPrintable(QString::number(placement.Width)));
+    } else {
+        QCOMPARE(placement.Text, QString());
+        QCOMPARE(InkBounds(banner.Bitmap(), 1), QRect());
+    }
 }
 
 void TestTitleBanner::marqueeEntersFromTheRight()

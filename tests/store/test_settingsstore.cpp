@@ -7,11 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -255,6 +257,7 @@ private slots:
         };
 
         QTest::newRow("no file") << NoFile << NoFile << d;
+        QTest::newRow("empty file") << QByteArray("") << NoFile << d;
         QTest::newRow("empty section") << settingsIni("") << NoFile << d;
         QTest::newRow("MoveSpeed 7 leaves the step as set before")
             << settingsIni("MoveSpeed=7\n") << NoFile
@@ -344,6 +347,9 @@ private slots:
                    s.TitleFontName = QStringLiteral("Zo\u00EB \u592A");
                    s.MusicFile = QStringLiteral("caf\u00E9.mp3");
                });
+        QTest::newRow("Title.txt of binary bytes")
+            << settingsIni("Title=from ini\n") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)
+            << with([](TAppSettings& s) { s.Title = QStringLiteral("from ini"); });
         QTest::newRow("Title.txt ending inside a character")
             << settingsIni("Title=from ini\n") << QByteArray("cut \xE5\xA4")
             << with([](TAppSettings& s) { s.Title = QStringLiteral("from ini"); });
@@ -513,6 +519,98 @@ private slots:
                                   iniPath),
                  values.FillColor);
         QVERIFY(!keysInFileOrder(iniPath).contains(QStringLiteral("Title")));
+    }
+
+    // The caption size goes through the file as its shortest decimal text,
+    // which for the largest float lies a little beyond it.
+    void captionSizeReadsBack_data()
+    {
+        QTest::addColumn<float>("size");
+
+        QTest::newRow("fraction") << 10.3f;
+        QTest::newRow("automatic") << 0.0f;
+        QTest::newRow("negative") << -12.5f;
+        QTest::newRow("largest") << std::numeric_limits<float>::max();
+        QTest::newRow("largest negative") << -std::numeric_limits<float>::max();
+        QTest::newRow("smallest normal") << std::numeric_limits<float>::min();
+        QTest::newRow("smallest") << std::numeric_limits<float>::denorm_min();
+    }
+
+    void captionSizeReadsBack()
+    {
+        QFETCH(float, size);
+        TAppSettings fonts = unusualFontSettings();
+        fonts.TitleFontSize = size;
+
+        WriteSettingsFile(TDialogValues(), fonts);
+        TAppSettings loaded;
+        LoadSettings(loaded);
+
+        QCOMPARE(loaded.TitleFontSize, size);
+    }
+
+    // Bytes that are no text, such as a file a crash left full of zeros:
+    // every key reads its default, and a save adds the keys after the bytes,
+    // which stay, so that everything saved reads back.
+    void binaryIniFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+
+        QTest::newRow("zero bytes") << QByteArray(4096, '\0');
+        QRandomGenerator generator(1234);
+        QByteArray noise;
+        for (int i = 0; i < 4096; ++i)
+            noise.append(char(generator.bounded(256)));
+        QTest::newRow("random bytes") << noise;
+        const char png[] = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0";
+        QTest::newRow("PNG image") << QByteArray(png, sizeof png - 1);
+    }
+
+    void binaryIniFile()
+    {
+        QFETCH(QByteArray, bytes);
+        writeBytes(SettingsIniPath(), bytes);
+        TAppSettings loaded = beforeLoad();
+
+        LoadSettings(loaded);
+
+        TAppSettings defaults = loadedDefaults();
+        defaults.LocalAppDataDir = appData();
+        compareSettings(loaded, defaults);
+
+        const TDialogValues values = unusualDialogValues();
+        WriteSettingsFile(values, unusualFontSettings());
+        TAppSettings applied = unusualFontSettings();
+        ApplyDialogValues(values, applied);
+        TAppSettings reloaded = beforeLoad();
+        LoadSettings(reloaded);
+        compareSettings(reloaded, applied);
+        QVERIFY(readBytes(SettingsIniPath()).contains(bytes));
+    }
+
+    // LOCALAPPDATA naming a file, so no settings folder can be made in it:
+    // the program starts with the defaults, and a save says it cannot write.
+    void localAppDataIsAFile()
+    {
+        const QString file = FDir->filePath(QStringLiteral("a file"));
+        writeBytes(file, QByteArray("not a folder"));
+        qputenv("LOCALAPPDATA", file.toLocal8Bit());
+        TAppSettings loaded = beforeLoad();
+
+        LoadSettings(loaded);
+        TAppSettings dialogSettings;
+        const TDialogValues shown = ReadDialogValues(dialogSettings);
+
+        TAppSettings defaults = loadedDefaults();
+        defaults.LocalAppDataDir = file;
+        compareSettings(loaded, defaults);
+        QCOMPARE(shown.MusicFile, TDialogValues().MusicFile);
+        QCOMPARE(shown.LangIndex, TDialogValues().LangIndex);
+        QCOMPARE(ReadLanguageIndex(), int(LangEnglish));
+        QCOMPARE(thrownMessage<EIniFileException>(
+                     [] { WriteSettingsFile(unusualDialogValues(), unusualFontSettings()); }),
+                 QStringLiteral("Unable to write to ") + SettingsIniPath());
+        QCOMPARE(readBytes(file), QByteArray("not a folder"));
     }
 
     void saveThenLoadMatchesTheApply()

@@ -1,0 +1,54 @@
+#include "fuzz/StoreChecks.h"
+
+#include <QTest>
+
+#include "support/FuzzReplay.h"
+#include "support/TestEnvironment.h"
+#include "support/Warnings.h"
+
+#include <map>
+
+namespace {
+
+const std::map<QString, TFuzzCheck> Checks = {
+    {QStringLiteral("settingsfile"), FuzzStore::CheckSettingsFile},
+    {QStringLiteral("numbers"), FuzzStore::CheckNumbers},
+    {QStringLiteral("titletext"), FuzzStore::CheckTitleText},
+};
+
+} // namespace
+
+class TestFuzzRegressions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void seedsAreThere()
+    {
+        for (const auto& [target, check] : Checks)
+            QVERIFY2(!QDir(FuzzInputFolder(QStringLiteral("corpus"), target)).isEmpty(),
+                     qPrintable(target));
+    }
+
+    // Each in a settings folder of its own, as the fuzzer has one.
+    void keptInputs_data()
+    {
+        QStringList targets;
+        for (const auto& [target, check] : Checks)
+            targets << target;
+        AddFuzzInputRows(targets);
+    }
+
+    void keptInputs()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, path);
+        const TTestEnvironment environment;
+        TWarningCapture quiet;
+        const QStringList findings = Checks.at(target)(FuzzInput(path));
+        QVERIFY2(findings.isEmpty(), qPrintable(findings.join(u'\n')));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFuzzRegressions)
+#include "test_fuzzregressions.moc"
