@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <cstdio>
 
 TForm_Main* Form_Main = nullptr;
 
@@ -50,6 +51,7 @@ TForm_Main::TForm_Main(QWidget* parent, QSize clientSize)
     Image1->setMouseTracking(true);
     Image1->installEventFilter(this);
     Image1->setPainter([this](QPainter& painter, const QRect& target, qreal opacity) {
+        countShownFrame();
         if (FScene)
             ComposeFrame(painter, target, FBackgroundFill, FScene->Buffer(), opacity);
         else
@@ -106,6 +108,7 @@ TForm_Main::~TForm_Main()
 {
     if (Form_Main == this)
         Form_Main = nullptr;
+    reportShownFrames();
     FormDestroy();
     // The image controls show the scene's and the banner's bitmaps, which are
     // members and so go before QWidget's destructor would delete the controls.
@@ -213,6 +216,24 @@ void TForm_Main::layoutPanels()
 void TForm_Main::showFrame()
 {
     Image1->update();
+}
+
+void TForm_Main::countShownFrame()
+{
+    if (FFramesShown++ == 0)
+        FSinceFirstFrame.start();
+}
+
+// Asked for by the measuring tools: how many frames reached the window, and
+// over how long, counted from the first one.
+void TForm_Main::reportShownFrames() const
+{
+    if (qEnvironmentVariableIntValue("SWIRLMOND_REPORT_FRAMES") == 0)
+        return;
+    const double seconds =
+        FSinceFirstFrame.isValid() ? double(FSinceFirstFrame.nsecsElapsed()) / 1e9 : 0.0;
+    std::fprintf(stderr, "frames shown: %lld in %.3f s\n", static_cast<long long>(FFramesShown),
+                 seconds);
 }
 
 void TForm_Main::Timer_AnimationTimer()

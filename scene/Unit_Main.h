@@ -5,6 +5,7 @@
 #include "scene/SceneGeometry.h"
 #include "scene/TitleBanner.h"
 
+#include <QElapsedTimer>
 #include <QPointF>
 #include <QSize>
 #include <QWidget>
@@ -79,6 +80,9 @@ public:
     QTimer* musicTimer() const { return Timer_Music; }
     TQtMediaPlayer* mediaPlayer1() const { return MediaPlayer1; }
     const TBackgroundMusic& backgroundMusic() const { return FBackgroundMusic; }
+    // Frames the scene image has painted so far, each one a picture that
+    // reached the window.
+    qint64 framesShown() const { return FFramesShown; }
 
     // One animation frame, as the animation timer runs it.
     void Timer_AnimationTimer();
@@ -120,6 +124,8 @@ private:
     void setBackgroundFill(QRgb color);
     void layoutPanels();
     void showFrame();
+    void countShownFrame();
+    void reportShownFrames() const;
 
     // Components.
     TImageView* Image1 = nullptr;
@@ -150,6 +156,9 @@ private:
     std::unique_ptr<TScene> FScene;
     TTitleBanner FBanner;
     TBackgroundMusic FBackgroundMusic;
+
+    qint64 FFramesShown = 0;
+    QElapsedTimer FSinceFirstFrame;
 };
 
 // The scene window of this run; null in configure mode and after destruction.
