@@ -161,7 +161,7 @@ float TParticleRing::ParticleOpacity(float t, float glowIntensity)
     return float(std::sin(double(t) * Pi) * (double(glowIntensity) * 0.65 + 0.35));
 }
 
-void TParticleRing::UpdateParticles(QImage& buffer, double particleStep)
+void TParticleRing::UpdateParticles(QImage& buffer, double particleStep, QRect* placed)
 {
     // The pixels are written directly, so only the frame buffer's own format
     // is drawn into; anything else still moves the particles.
@@ -169,14 +169,20 @@ void TParticleRing::UpdateParticles(QImage& buffer, double particleStep)
         !buffer.isNull() && buffer.format() == QImage::Format_ARGB32_Premultiplied;
     QRgb* pixels = drawable ? reinterpret_cast<QRgb*>(buffer.bits()) : nullptr;
     const qsizetype stride = buffer.bytesPerLine() / qsizetype(sizeof(QRgb));
+    if (placed)
+        std::fill(placed, placed + ParticleCount, QRect());
     const int n = std::min(FTotalAnimations, int(FRectAnimations.size()));
     for (int i = 0; i < n; ++i) {
         TEnergyRectangleAnimation& p = FRectAnimations[i];
-        if (!p.EnergyIsAnimating)
-            continue;
-        const float opacity = advance(p, particleStep);
-        if (pixels && opacity > MinParticleOpacity)
-            PlaceStamp(pixels, stride, buffer.size(), i % SpokeCount, p.CurrentPosition, opacity);
+        QRect bounds;
+        if (p.EnergyIsAnimating) {
+            const float opacity = advance(p, particleStep);
+            if (pixels && opacity > MinParticleOpacity)
+                bounds = PlaceStamp(pixels, stride, buffer.size(), i % SpokeCount,
+                                    p.CurrentPosition, opacity);
+        }
+        if (placed && i < ParticleCount)
+            placed[i] = bounds;
     }
 }
 
@@ -272,14 +278,14 @@ void TParticleRing::BuildSpokeStamps()
     }
 }
 
-void TParticleRing::PlaceStamp(QRgb* pixels, qsizetype stride, QSize size, int spoke,
-                               TSinglePoint position, float opacity) const
+QRect TParticleRing::PlaceStamp(QRgb* pixels, qsizetype stride, QSize size, int spoke,
+                                TSinglePoint position, float opacity) const
 {
     if (spoke < 0 || spoke >= int(FSpokeStamps.size()))
-        return;
+        return {};
     const TSpokeStamp& stamp = FSpokeStamps[std::size_t(spoke)];
     if (stamp.runCount == 0)
-        return;
+        return {};
     // The nearest pixel: the picture is the particle drawn there.
     const int px = int(std::floor(position.x + 0.5f));
     const int py = int(std::floor(position.y + 0.5f));
@@ -287,7 +293,7 @@ void TParticleRing::PlaceStamp(QRgb* pixels, qsizetype stride, QSize size, int s
     const int h = size.height();
     if (px + stamp.right < 0 || px + stamp.left >= w || py + stamp.bottom < 0 ||
         py + stamp.top >= h)
-        return;
+        return {};
     const quint32 alpha = quint32(std::lround(double(opacity) * 255.0));
     const TStampRun* run = FStampRuns.data() + stamp.firstRun;
     const TStampRun* const end = run + stamp.runCount;
@@ -305,4 +311,7 @@ void TParticleRing::PlaceStamp(QRgb* pixels, qsizetype stride, QSize size, int s
             *dst = s + byteMul(*dst, 255 - qAlpha(s));
         }
     }
+    return QRect(QPoint(px + stamp.left, py + stamp.top),
+                 QPoint(px + stamp.right, py + stamp.bottom))
+        .intersected(QRect(0, 0, w, h));
 }

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QPointF>
+#include <QRect>
 #include <QRgb>
 #include <QSize>
 
@@ -75,8 +76,10 @@ public:
     // One frame: every particle moves by particleStep and is drawn into
     // buffer (Format_ARGB32_Premultiplied), ring 0 first. Each spoke's
     // particle is drawn once ahead of time and only placed here, to the
-    // nearest pixel, with the frame's opacity.
-    void UpdateParticles(QImage& buffer, double particleStep);
+    // nearest pixel, with the frame's opacity. With placed, which then holds
+    // ParticleCount rectangles, each particle's entry becomes the pixels it
+    // may have changed, or an empty rectangle.
+    void UpdateParticles(QImage& buffer, double particleStep, QRect* placed = nullptr);
 
     // The same frame with every particle drawn through DrawParticle: the
     // drawing the placed particles stand for, and far slower.
@@ -117,8 +120,9 @@ private:
     };
 
     void BuildSpokeStamps();
-    void PlaceStamp(QRgb* pixels, qsizetype stride, QSize size, int spoke, TSinglePoint position,
-                    float opacity) const;
+    // Returns the pixels the stamp may have changed.
+    QRect PlaceStamp(QRgb* pixels, qsizetype stride, QSize size, int spoke, TSinglePoint position,
+                     float opacity) const;
 
     TSceneGeometry FGeometry;
     std::vector<TStampRun> FStampRuns;

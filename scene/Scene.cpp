@@ -2,15 +2,44 @@
 
 #include <QPainter>
 
+#include <cstring>
+
+namespace {
+
+// Anti-aliasing may reach this far beyond the figure's disc.
+constexpr int FigureRim = 2;
+
+// Every pixel of rect, which lies within the image, fully transparent.
+void clearRect(QImage& image, const QRect& rect)
+{
+    if (rect.isEmpty())
+        return;
+    const std::size_t bytes = std::size_t(rect.width()) * sizeof(QRgb);
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        std::memset(image.scanLine(y) + std::size_t(rect.left()) * sizeof(QRgb), 0, bytes);
+}
+
+} // namespace
+
 TScene::TScene(const TSceneGeometry& geometry)
     : FGeometry(geometry),
-      FBuffer(geometry.ClientW, geometry.ClientH, QImage::Format_ARGB32_Premultiplied)
+      FBuffer(geometry.ClientW, geometry.ClientH, QImage::Format_ARGB32_Premultiplied),
+      FPlaced(ParticleCount), FPreviousPlaced(ParticleCount)
 {
     FBuffer.fill(Qt::transparent);
     if (!FBuffer.isNull() && FPainter.begin(&FBuffer))
         FPainter.setRenderHint(QPainter::Antialiasing);
     FAnimationDirection = FTurn.FMoveDirection;
     FRing.InitParticles(FGeometry, FAnimationDirection);
+    const int r = FGeometry.FigureRadius + FigureRim;
+    FFigureBounds = QRect(FGeometry.CenterX - r, FGeometry.CenterY - r, 2 * r + 1, 2 * r + 1)
+                        .intersected(FBuffer.rect());
+    FChanged.SetBounds(FBuffer.rect());
+    // The figure, and each particle where it was and where it is, each in a
+    // few rows.
+    FChanged.Reserve(8 * std::size_t(ParticleCount) +
+                     std::size_t(FFigureBounds.height() / TFrameDamage::RowHeight + 2));
+    FChanged.MarkAll();
 }
 
 TScene::~TScene()
@@ -22,11 +51,55 @@ TScene::~TScene()
 void TScene::ClearBuffer()
 {
     FBuffer.fill(Qt::transparent);
+    ForgetDrawn();
+    FDrawnUnknown = false;
+    FChanged.MarkAll();
 }
 
 void TScene::DrawRing(double particleStep)
 {
     FRing.UpdateParticles(FBuffer, particleStep);
+    FDrawnUnknown = true;
+    FChanged.MarkAll();
+}
+
+void TScene::ForgetDrawn()
+{
+    std::fill(FPlaced.begin(), FPlaced.end(), QRect());
+    std::fill(FPreviousPlaced.begin(), FPreviousPlaced.end(), QRect());
+}
+
+bool TScene::ClearPreviousFrame()
+{
+    FPlaced.swap(FPreviousPlaced);
+    if (FFullRedraw || FDrawnUnknown) {
+        FBuffer.fill(Qt::transparent);
+        // Nothing of what the buffer held before is left to clear.
+        std::fill(FPreviousPlaced.begin(), FPreviousPlaced.end(), QRect());
+        return true;
+    }
+    clearRect(FBuffer, FFigureBounds);
+    for (const QRect& r : FPreviousPlaced) {
+        if (!FFigureBounds.contains(r))
+            clearRect(FBuffer, r);
+    }
+    return false;
+}
+
+// The figure and each particle where it was and where it is.
+void TScene::NoteChanges(bool whole)
+{
+    if (whole) {
+        FChanged.MarkAll();
+        return;
+    }
+    FChanged.Clear();
+    FChanged.Add(FFigureBounds);
+    for (std::size_t i = 0; i < FPlaced.size(); ++i) {
+        FChanged.Add(FPreviousPlaced[i]);
+        FChanged.Add(FPlaced[i]);
+    }
+    FChanged.Settle();
 }
 
 void TScene::AdvanceTurn(const TAppSettings& settings)
@@ -36,14 +109,18 @@ void TScene::AdvanceTurn(const TAppSettings& settings)
 
 void TScene::DrawAnimatedFrame(const TAppSettings& settings)
 {
-    ClearBuffer();
+    const bool whole = ClearPreviousFrame();
     if (settings.Animation) {
         if (FAnimationDirection != FTurn.FMoveDirection) {
             FAnimationDirection = FTurn.FMoveDirection;
             FRing.ResetParticles(FAnimationDirection);
         }
-        DrawRing(settings.ParticleStep);
+        FRing.UpdateParticles(FBuffer, settings.ParticleStep, FPlaced.data());
+    } else {
+        std::fill(FPlaced.begin(), FPlaced.end(), QRect());
     }
+    FDrawnUnknown = false;
+    NoteChanges(whole);
     if (!FPainter.isActive())
         return;
     const TStyleColors c =
@@ -55,6 +132,8 @@ void TScene::DrawAnimatedFrame(const TAppSettings& settings)
 void TScene::DrawStaticFrame(const TAppSettings& settings)
 {
     FBuffer.fill(QColor::fromRgba(settings.FillColor));
+    FDrawnUnknown = true;
+    FChanged.MarkAll();
     if (!FPainter.isActive())
         return;
     const TStyleColors c =
@@ -66,23 +145,4 @@ void TScene::DrawStaticFrame(const TAppSettings& settings)
         FFigure.DrawTaiji(FPainter, FGeometry.CenterX, FGeometry.CenterY, FGeometry.FigureRadius,
                           FRadians, c.C1, c.C2, c.C3, c.C4);
     }
-}
-
-QRgb OpaqueBackground(QRgb background)
-{
-    const int a = qAlpha(background);
-    return qRgb(qRed(background) * a / 255, qGreen(background) * a / 255,
-                qBlue(background) * a / 255);
-}
-
-void ComposeFrame(QPainter& painter, const QRect& target, QRgb background, const QImage& frame,
-                  qreal opacity)
-{
-    painter.fillRect(target, QColor::fromRgb(OpaqueBackground(background)));
-    painter.setOpacity(opacity);
-    if (frame.size() == target.size())
-        painter.drawImage(target.topLeft(), frame);
-    else
-        painter.drawImage(target, frame);
-    painter.setOpacity(1.0);
 }
