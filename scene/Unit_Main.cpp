@@ -50,13 +50,8 @@ TForm_Main::TForm_Main(QWidget* parent, QSize clientSize)
     Image1 = new TImageView(this);
     Image1->setMouseTracking(true);
     Image1->installEventFilter(this);
-    Image1->setPainter([this](QPainter& painter, const QRect& target, qreal opacity) {
-        countShownFrame();
-        if (FScene)
-            ComposeFrame(painter, target, FBackgroundFill, FScene->Buffer(), opacity);
-        else
-            painter.fillRect(target, QColor::fromRgb(OpaqueBackground(FBackgroundFill)));
-    });
+    Image1->setPainter([this](QPainter& painter, const QRect& target, const QRegion& region,
+                              qreal opacity) { paintImage1(painter, target, region, opacity); });
     const auto panel = [this] {
         auto* view = new TImageView(Image1);
         // Input over a panel is input to the scene.
@@ -146,6 +141,7 @@ void TForm_Main::FormCreate(QSize clientSize)
     // The turn state and the banner caches start at their creation values
     // with the objects that hold them.
     FScene = std::make_unique<TScene>(FGeometry);
+    setFullRedraw(qEnvironmentVariableIntValue("SWIRLMOND_FULL_REDRAW") != 0);
     UpdateTitlePanels();
 
     FIsAnimating = true;
@@ -169,6 +165,15 @@ void TForm_Main::LocalizeDlg()
 {
     setWindowTitle(CatalogueText(TxtProductTitle));
     Label1->setText(CatalogueText(TxtFooterLine));
+    Image1->update();
+}
+
+void TForm_Main::setFullRedraw(bool fullRedraw)
+{
+    FFullRedraw = fullRedraw;
+    if (FScene)
+        FScene->SetFullRedraw(fullRedraw);
+    Image1->update();
 }
 
 void TForm_Main::setTickSource(TickSource source)
@@ -213,9 +218,41 @@ void TForm_Main::layoutPanels()
     Image_Right->setGeometry(w - FGeometry.SideWidth, top, FGeometry.SideWidth, h - top - bottom);
 }
 
+// Only the parts of the frame that changed are painted again and sent to the
+// screen, unless the picture is stretched or everything changed.
 void TForm_Main::showFrame()
 {
-    Image1->update();
+    FFrameUnshown = true;
+    const TFrameDamage& changed = FScene->Changed();
+    if (FFullRedraw || changed.All() || Image1->size() != FScene->Buffer().size())
+        Image1->update();
+    else if (!changed.Empty())
+        Image1->update(changed.Region());
+}
+
+void TForm_Main::paintImage1(QPainter& painter, const QRect& target, const QRegion& region,
+                             qreal opacity)
+{
+    // One frame may take more than one paint, when parts of it are painted
+    // with the panels over them and parts without.
+    if (FFrameUnshown) {
+        FFrameUnshown = false;
+        countShownFrame();
+    }
+    if (!FScene) {
+        painter.fillRect(target, QColor::fromRgb(OpaqueBackground(FBackgroundFill)));
+        return;
+    }
+    const QImage& frame = FScene->Buffer();
+    if (FFullRedraw || frame.size() != target.size()) {
+        ComposeFrame(painter, target, FBackgroundFill, frame, opacity);
+        return;
+    }
+    // The region is in the control's coordinates, the frame's pixels start
+    // at the target's corner.
+    const QRegion inFrame = region.translated(-target.topLeft());
+    ComposeFrameRects(painter, target.topLeft(), FBackgroundFill, frame, opacity, inFrame.begin(),
+                      std::size_t(inFrame.rectCount()));
 }
 
 void TForm_Main::countShownFrame()
@@ -276,7 +313,10 @@ bool TForm_Main::TitleRefreshDue() const
 void TForm_Main::UpdateTitlePanels()
 {
     FBanner.UpdateTitlePanels(AppSettings, bannerControl());
-    Image_Top->setBitmap(&FBanner.Bitmap());
+    if (FFullRedraw)
+        Image_Top->setBitmap(&FBanner.Bitmap());
+    else
+        Image_Top->showBitmapChange(&FBanner.Bitmap(), FBanner.ChangedPixels());
 }
 
 void TForm_Main::Timer_AutoChangeFillColorTimer()

@@ -60,6 +60,12 @@ public:
     using TickSource = std::function<quint32()>;
     void setTickSource(TickSource source);
 
+    // Whether every frame is drawn and shown whole, the plain way that
+    // showing only what changed must match. Also set by the environment
+    // variable SWIRLMOND_FULL_REDRAW=1, for measuring the difference.
+    void setFullRedraw(bool fullRedraw);
+    bool fullRedraw() const { return FFullRedraw; }
+
     // Read access for tests and tools.
     const TScene& scene() const { return *FScene; }
     TScene& scene() { return *FScene; }
@@ -80,7 +86,7 @@ public:
     QTimer* musicTimer() const { return Timer_Music; }
     TQtMediaPlayer* mediaPlayer1() const { return MediaPlayer1; }
     const TBackgroundMusic& backgroundMusic() const { return FBackgroundMusic; }
-    // Frames the scene image has painted so far, each one a picture that
+    // Frames drawn that the scene image has painted so far: pictures that
     // reached the window.
     qint64 framesShown() const { return FFramesShown; }
 
@@ -124,6 +130,7 @@ private:
     void setBackgroundFill(QRgb color);
     void layoutPanels();
     void showFrame();
+    void paintImage1(QPainter& painter, const QRect& target, const QRegion& region, qreal opacity);
     void countShownFrame();
     void reportShownFrames() const;
 
@@ -152,12 +159,14 @@ private:
     bool FInMusicCheck = false;
 
     TSceneGeometry FGeometry;
+    bool FFullRedraw = false;
     QRgb FBackgroundFill = 0xFF000080;
     std::unique_ptr<TScene> FScene;
     TTitleBanner FBanner;
     TBackgroundMusic FBackgroundMusic;
 
     qint64 FFramesShown = 0;
+    bool FFrameUnshown = false; // drawn but not painted yet
     QElapsedTimer FSinceFirstFrame;
 };
 
