@@ -2,16 +2,28 @@
 
 #include <algorithm>
 
-void TFrameDamage::Reserve(std::size_t spans)
+void TFrameDamage::SetBounds(const QRect& bounds)
 {
-    FSpans.reserve(spans);
-    FRects.reserve(spans);
+    FBounds = bounds;
+    const int rows = bounds.isEmpty() ? 0 : (bounds.height() + RowHeight - 1) / RowHeight;
+    FRows.resize(std::size_t(rows));
+    Clear();
+}
+
+void TFrameDamage::Reserve(std::size_t spansPerRow)
+{
+    for (std::vector<TSpan>& row : FRows)
+        row.reserve(spansPerRow);
+    // Merged, a row rarely keeps more than a few.
+    FRects.reserve(RectsPerRow * FRows.size());
 }
 
 void TFrameDamage::Clear()
 {
     FAll = false;
-    FSpans.clear();
+    FAdded = false;
+    for (std::vector<TSpan>& row : FRows)
+        row.clear();
     FRects.clear();
 }
 
@@ -19,6 +31,12 @@ void TFrameDamage::MarkAll()
 {
     Clear();
     FAll = true;
+}
+
+void TFrameDamage::AddSpan(int row, int left, int right)
+{
+    FRows[std::size_t(row)].push_back({left, right});
+    FAdded = true;
 }
 
 void TFrameDamage::Add(const QRect& rect)
@@ -29,34 +47,46 @@ void TFrameDamage::Add(const QRect& rect)
     const int first = (r.top() - FBounds.top()) / RowHeight;
     const int last = (r.bottom() - FBounds.top()) / RowHeight;
     for (int row = first; row <= last; ++row)
-        FSpans.push_back({row, r.left(), r.right()});
+        AddSpan(row, r.left(), r.right());
+}
+
+void TFrameDamage::AddLine(int y, int left, int right)
+{
+    if (FAll || y < FBounds.top() || y > FBounds.bottom())
+        return;
+    left = std::max(left, FBounds.left());
+    right = std::min(right, FBounds.right());
+    if (left <= right)
+        AddSpan((y - FBounds.top()) / RowHeight, left, right);
 }
 
 void TFrameDamage::Settle()
 {
-    if (FAll || FSpans.empty())
+    if (FAll || !FAdded)
         return;
     FRects.clear();
-    std::sort(FSpans.begin(), FSpans.end(), [](const TSpan& a, const TSpan& b) {
-        return a.Row != b.Row ? a.Row < b.Row : a.Left < b.Left;
-    });
-    const auto keep = [this](const TSpan& s) {
-        const int top = FBounds.top() + s.Row * RowHeight;
-        const int bottom = std::min(FBounds.bottom(), top + RowHeight - 1);
-        FRects.emplace_back(QPoint(s.Left, top), QPoint(s.Right, bottom));
-    };
-    TSpan open = FSpans.front();
-    for (std::size_t i = 1; i < FSpans.size(); ++i) {
-        const TSpan& s = FSpans[i];
-        if (s.Row == open.Row && s.Left <= open.Right + MergeGap) {
-            open.Right = std::max(open.Right, s.Right);
+    for (std::size_t row = 0; row < FRows.size(); ++row) {
+        std::vector<TSpan>& spans = FRows[row];
+        if (spans.empty())
             continue;
+        std::sort(spans.begin(), spans.end(),
+                  [](const TSpan& a, const TSpan& b) { return a.Left < b.Left; });
+        const int top = FBounds.top() + int(row) * RowHeight;
+        const int bottom = std::min(FBounds.bottom(), top + RowHeight - 1);
+        TSpan open = spans.front();
+        for (std::size_t i = 1; i < spans.size(); ++i) {
+            const TSpan& s = spans[i];
+            if (s.Left <= open.Right + MergeGap) {
+                open.Right = std::max(open.Right, s.Right);
+                continue;
+            }
+            FRects.emplace_back(QPoint(open.Left, top), QPoint(open.Right, bottom));
+            open = s;
         }
-        keep(open);
-        open = s;
+        FRects.emplace_back(QPoint(open.Left, top), QPoint(open.Right, bottom));
+        spans.clear();
     }
-    keep(open);
-    FSpans.clear();
+    FAdded = false;
 }
 
 QRegion TFrameDamage::Region() const

@@ -25,11 +25,14 @@ class TFrameDamage
 public:
     static constexpr int RowHeight = 32;
     static constexpr int MergeGap = 64;
+    static constexpr std::size_t RectsPerRow = 32; // room kept for
 
     // Everything outside bounds is left out.
-    void SetBounds(const QRect& bounds) { FBounds = bounds; }
+    void SetBounds(const QRect& bounds);
     const QRect& Bounds() const { return FBounds; }
-    void Reserve(std::size_t spans);
+    // Room for this many changes in each row, and for RectsPerRow
+    // rectangles in each.
+    void Reserve(std::size_t spansPerRow);
 
     // Nothing changed.
     void Clear();
@@ -38,6 +41,8 @@ public:
 
     // Adds a changed rectangle.
     void Add(const QRect& rect);
+    // Adds a changed stretch of pixels, left to right inclusive, of line y.
+    void AddLine(int y, int left, int right);
     // Gathers what was added into the rectangles shown; the last step before
     // Rects() or Region() is read.
     void Settle();
@@ -52,16 +57,18 @@ public:
     qint64 Area() const;
 
 private:
-    // A changed stretch of one row, left to right inclusive.
+    // A changed stretch of a row, left to right inclusive.
     struct TSpan
     {
-        int Row;
         int Left;
         int Right;
     };
 
+    void AddSpan(int row, int left, int right);
+
     QRect FBounds;
     bool FAll = false;
-    std::vector<TSpan> FSpans;
+    bool FAdded = false;                   // since the last Settle
+    std::vector<std::vector<TSpan>> FRows; // the spans added to each row
     std::vector<QRect> FRects;
 };

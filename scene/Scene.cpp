@@ -6,9 +6,6 @@
 
 namespace {
 
-// Anti-aliasing may reach this far beyond the figure's disc.
-constexpr int FigureRim = 2;
-
 // Every pixel of rect, which lies within the image, fully transparent.
 void clearRect(QImage& image, const QRect& rect)
 {
@@ -31,14 +28,11 @@ TScene::TScene(const TSceneGeometry& geometry)
         FPainter.setRenderHint(QPainter::Antialiasing);
     FAnimationDirection = FTurn.FMoveDirection;
     FRing.InitParticles(FGeometry, FAnimationDirection);
-    const int r = FGeometry.FigureRadius + FigureRim;
-    FFigureBounds = QRect(FGeometry.CenterX - r, FGeometry.CenterY - r, 2 * r + 1, 2 * r + 1)
-                        .intersected(FBuffer.rect());
+    FRaster.SetFigure(FGeometry.CenterX, FGeometry.CenterY, FGeometry.FigureRadius, FBuffer.size());
+    FFigureBounds = FRaster.Bounds();
     FChanged.SetBounds(FBuffer.rect());
-    // The figure, and each particle where it was and where it is, each in a
-    // few rows.
-    FChanged.Reserve(8 * std::size_t(ParticleCount) +
-                     std::size_t(FFigureBounds.height() / TFrameDamage::RowHeight + 2));
+    // Each particle where it was and where it is, and the figure's lines.
+    FChanged.Reserve(std::size_t(ParticleCount) + std::size_t(4) * TFrameDamage::RowHeight);
     FChanged.MarkAll();
 }
 
@@ -69,6 +63,8 @@ void TScene::ForgetDrawn()
     std::fill(FPreviousPlaced.begin(), FPreviousPlaced.end(), QRect());
 }
 
+// The figure stays where it is, to be drawn over itself, all but its rim,
+// which shows what lies under it: that is cleared with the particles.
 bool TScene::ClearPreviousFrame()
 {
     FPlaced.swap(FPreviousPlaced);
@@ -78,15 +74,15 @@ bool TScene::ClearPreviousFrame()
         std::fill(FPreviousPlaced.begin(), FPreviousPlaced.end(), QRect());
         return true;
     }
-    clearRect(FBuffer, FFigureBounds);
-    for (const QRect& r : FPreviousPlaced) {
-        if (!FFigureBounds.contains(r))
-            clearRect(FBuffer, r);
-    }
+    FRaster.SaveRim(FBuffer);
+    for (const QRect& r : FPreviousPlaced)
+        clearRect(FBuffer, r);
+    FRaster.ClearRim(FBuffer);
     return false;
 }
 
-// The figure and each particle where it was and where it is.
+// Each particle where it was and where it is; the figure adds what it
+// changes as it is drawn.
 void TScene::NoteChanges(bool whole)
 {
     if (whole) {
@@ -94,12 +90,10 @@ void TScene::NoteChanges(bool whole)
         return;
     }
     FChanged.Clear();
-    FChanged.Add(FFigureBounds);
     for (std::size_t i = 0; i < FPlaced.size(); ++i) {
         FChanged.Add(FPreviousPlaced[i]);
         FChanged.Add(FPlaced[i]);
     }
-    FChanged.Settle();
 }
 
 void TScene::AdvanceTurn(const TAppSettings& settings)
@@ -121,12 +115,10 @@ void TScene::DrawAnimatedFrame(const TAppSettings& settings)
     }
     FDrawnUnknown = false;
     NoteChanges(whole);
-    if (!FPainter.isActive())
-        return;
     const TStyleColors c =
         GetStyleColors(settings.FixedStyle, settings.TaijiStyle, FTurn.FAutoStyleIndex);
-    FFigure.DrawTaiji(FPainter, FGeometry.CenterX, FGeometry.CenterY, FGeometry.FigureRadius,
-                      FTurn.DrawnAngle(), c.C1, c.C2, c.C3, c.C4);
+    FRaster.Draw(FBuffer, FTurn.DrawnAngle(), c.C1, c.C2, c.C3, c.C4, whole ? nullptr : &FChanged);
+    FChanged.Settle();
 }
 
 void TScene::DrawStaticFrame(const TAppSettings& settings)

@@ -6,6 +6,7 @@
 #include "scene/ParticleRing.h"
 #include "scene/SceneGeometry.h"
 #include "scene/TaijiFigure.h"
+#include "scene/TaijiRaster.h"
 
 #include <QImage>
 #include <QPainter>
@@ -20,10 +21,15 @@
 //
 // Two frames in a row differ in a few per cent of their pixels: the figure
 // and the streaks. So a frame clears only what the one before drew, the
-// figure's square and each streak's pixels, and tells in Changed() which
-// parts of the buffer it changed, so that only those need showing again.
-// With SetFullRedraw every frame clears and changes the whole buffer, the
-// plain way that the partial frames must match pixel for pixel.
+// streaks' pixels and the figure's rim, draws the figure over the rest of
+// itself, and tells in Changed() which parts of the buffer it changed, so
+// that only those need showing again. With SetFullRedraw every frame clears
+// and changes the whole buffer, the plain way that the partial frames must
+// match pixel for pixel.
+//
+// The animated figure is written into the pixels by TTaijiRaster, which
+// draws what TTaijiFigure draws with the painter (the still picture's
+// drawing) in a fraction of the time.
 class TScene
 {
 public:
@@ -84,6 +90,7 @@ private:
     double FRadians = 0; // the still picture's angle
     TParticleRing FRing;
     TTaijiFigure FFigure;
+    TTaijiRaster FRaster;
     QImage FBuffer;
     bool FFullRedraw = false;
     // Every pixel outside the figure's square and the streaks' rectangles of

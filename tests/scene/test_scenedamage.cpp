@@ -481,8 +481,8 @@ void TestSceneDamage::stillPictureAndClearChangeEverything()
     scene.DrawAnimatedFrame(settings);
     QVERIFY(!scene.Changed().All());
     QVERIFY(!scene.Changed().Empty());
-    // The figure turns, so its square is always part of a frame's change.
-    QVERIFY((QRegion(scene.FigureBounds()) - scene.Changed().Region()).isEmpty());
+    // The figure turns, so each frame changes some of its square.
+    QVERIFY(scene.Changed().Region().intersects(scene.FigureBounds()));
 
     scene.DrawStaticFrame(settings);
     QVERIFY(scene.Changed().All());
