@@ -10,8 +10,9 @@ void TFrameDamage::SetBounds(const QRect& bounds)
     Clear();
 }
 
-void TFrameDamage::Reserve(std::size_t spansPerRow)
+void TFrameDamage::Reserve(std::size_t spansPerRow, std::size_t exact)
 {
+    FExact.reserve(exact);
     for (std::vector<TSpan>& row : FRows)
         row.reserve(spansPerRow);
     // Merged, a row rarely keeps more than a few.
@@ -25,6 +26,7 @@ void TFrameDamage::Clear()
     for (std::vector<TSpan>& row : FRows)
         row.clear();
     FRects.clear();
+    FExact.clear();
 }
 
 void TFrameDamage::MarkAll()
@@ -44,6 +46,7 @@ void TFrameDamage::Add(const QRect& rect)
     const QRect r = rect.intersected(FBounds);
     if (FAll || r.isEmpty())
         return;
+    FExact.push_back(r);
     const int first = (r.top() - FBounds.top()) / RowHeight;
     const int last = (r.bottom() - FBounds.top()) / RowHeight;
     for (int row = first; row <= last; ++row)
@@ -56,8 +59,10 @@ void TFrameDamage::AddLine(int y, int left, int right)
         return;
     left = std::max(left, FBounds.left());
     right = std::min(right, FBounds.right());
-    if (left <= right)
-        AddSpan((y - FBounds.top()) / RowHeight, left, right);
+    if (left > right)
+        return;
+    FExact.emplace_back(QPoint(left, y), QPoint(right, y));
+    AddSpan((y - FBounds.top()) / RowHeight, left, right);
 }
 
 void TFrameDamage::Settle()

@@ -31,8 +31,8 @@ public:
     void SetBounds(const QRect& bounds);
     const QRect& Bounds() const { return FBounds; }
     // Room for this many changes in each row, and for RectsPerRow
-    // rectangles in each.
-    void Reserve(std::size_t spansPerRow);
+    // rectangles in each; and for this many changes as they were added.
+    void Reserve(std::size_t spansPerRow, std::size_t exact);
 
     // Nothing changed.
     void Clear();
@@ -51,6 +51,10 @@ public:
     bool Empty() const { return !FAll && FRects.empty(); }
     // The changed rectangles once settled, when not everything changed.
     const std::vector<QRect>& Rects() const { return FRects; }
+    // What was added, within the bounds, before it was gathered into rows:
+    // more rectangles, overlapping, but holding fewer pixels that did not
+    // change. They all lie within Rects().
+    const std::vector<QRect>& Exact() const { return FExact; }
     // The changed part as a region: the bounds when everything changed.
     QRegion Region() const;
     // How many pixels the rectangles cover.
@@ -71,4 +75,5 @@ private:
     bool FAdded = false;                   // since the last Settle
     std::vector<std::vector<TSpan>> FRows; // the spans added to each row
     std::vector<QRect> FRects;
+    std::vector<QRect> FExact;
 };

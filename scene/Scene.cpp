@@ -32,7 +32,9 @@ TScene::TScene(const TSceneGeometry& geometry)
     FFigureBounds = FRaster.Bounds();
     FChanged.SetBounds(FBuffer.rect());
     // Each particle where it was and where it is, and the figure's lines.
-    FChanged.Reserve(std::size_t(ParticleCount) + std::size_t(4) * TFrameDamage::RowHeight);
+    FChanged.Reserve(std::size_t(ParticleCount) + std::size_t(4) * TFrameDamage::RowHeight,
+                     std::size_t(2) * ParticleCount +
+                         std::size_t(4) * std::size_t(FFigureBounds.height()));
     FChanged.MarkAll();
 }
 

@@ -165,7 +165,7 @@ void TForm_Main::LocalizeDlg()
 {
     setWindowTitle(CatalogueText(TxtProductTitle));
     Label1->setText(CatalogueText(TxtFooterLine));
-    Image1->update();
+    repaintAll();
 }
 
 void TForm_Main::setFullRedraw(bool fullRedraw)
@@ -173,7 +173,7 @@ void TForm_Main::setFullRedraw(bool fullRedraw)
     FFullRedraw = fullRedraw;
     if (FScene)
         FScene->SetFullRedraw(fullRedraw);
-    Image1->update();
+    repaintAll();
 }
 
 void TForm_Main::setTickSource(TickSource source)
@@ -184,7 +184,7 @@ void TForm_Main::setTickSource(TickSource source)
 void TForm_Main::setBackgroundFill(QRgb color)
 {
     FBackgroundFill = color;
-    Image1->update();
+    repaintAll();
 }
 
 void TForm_Main::resizeEvent(QResizeEvent* event)
@@ -192,11 +192,14 @@ void TForm_Main::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     Image1->setGeometry(rect());
     layoutPanels();
+    repaintAll();
 }
 
 // The banner and the couplet panels go together; the bottom strip has its own setting.
 void TForm_Main::ShowPanels()
 {
+    // What the panels leave of the picture changes with them.
+    repaintAll();
     Image_Top->setVisible(AppSettings.Duilian);
     Image_Left->setVisible(AppSettings.Duilian);
     Image_Right->setVisible(AppSettings.Duilian);
@@ -224,10 +227,45 @@ void TForm_Main::showFrame()
 {
     FFrameUnshown = true;
     const TFrameDamage& changed = FScene->Changed();
-    if (FFullRedraw || changed.All() || Image1->size() != FScene->Buffer().size())
-        Image1->update();
-    else if (!changed.Empty())
-        Image1->update(changed.Region());
+    if (FFullRedraw || changed.All() || Image1->size() != FScene->Buffer().size()) {
+        repaintAll();
+        return;
+    }
+    if (changed.Empty())
+        return;
+    const QRegion rows = changed.Region();
+    Image1->update(rows);
+    if (FRepaintAll)
+        return;
+    // Frames drawn faster than they are painted add up; past a few of them,
+    // the rows are painted whole.
+    constexpr std::size_t MaxExact = 16384;
+    FRepaintRows += rows;
+    if (FRepaintExact.size() + changed.Exact().size() > MaxExact)
+        FRepaintAll = true;
+    else
+        FRepaintExact.insert(FRepaintExact.end(), changed.Exact().begin(), changed.Exact().end());
+}
+
+// Everything of Image1 is painted again at its next paint, not only what
+// the frames said they changed.
+void TForm_Main::repaintAll()
+{
+    FRepaintAll = true;
+    Image1->update();
+}
+
+// Where a panel paints a picture over Image1: there Image1 must paint all
+// that it is asked to, or the panel's picture would be blended twice. The
+// couplet panels and the bottom strip show no picture of their own.
+QRegion TForm_Main::paintedOver() const
+{
+    QRegion over;
+    if (!Image_Top->isHidden() && Image_Top->bitmap())
+        over += Image_Top->geometry();
+    if (!Image_Bottom->isHidden() && !Label1->isHidden())
+        over += Label1->geometry().translated(Image_Bottom->pos());
+    return over;
 }
 
 void TForm_Main::paintImage1(QPainter& painter, const QRect& target, const QRegion& region,
@@ -249,9 +287,22 @@ void TForm_Main::paintImage1(QPainter& painter, const QRect& target, const QRegi
         return;
     }
     // The region is in the control's coordinates, the frame's pixels start
-    // at the target's corner.
-    const QRegion inFrame = region.translated(-target.topLeft());
-    ComposeFrameRects(painter, target.topLeft(), FBackgroundFill, frame, opacity, inFrame.begin(),
+    // at the target's corner. Where the rows the frames asked for are all
+    // painted, the backing store holds the picture as shown before, so only
+    // what changed in them is painted again; anything else of the region,
+    // and what the panels paint over, is painted whole.
+    const QPoint origin = target.topLeft();
+    QRegion whole = region;
+    if (!FRepaintAll && !FRepaintRows.isEmpty() && (FRepaintRows - region).isEmpty()) {
+        ComposeFrameRects(painter, origin, FBackgroundFill, frame, opacity, FRepaintExact.data(),
+                          FRepaintExact.size());
+        whole = (region - FRepaintRows) + (region & paintedOver());
+    }
+    FRepaintRows = QRegion();
+    FRepaintExact.clear();
+    FRepaintAll = false;
+    const QRegion inFrame = whole.translated(-origin);
+    ComposeFrameRects(painter, origin, FBackgroundFill, frame, opacity, inFrame.begin(),
                       std::size_t(inFrame.rectCount()));
 }
 
@@ -449,6 +500,7 @@ void TForm_Main::Image1MouseEnter()
 {
     if (FScreenSaverStartup)
         return;
+    FRepaintAll = true; // the opacity changes all of the picture
     Image1->setOpacity(HoverOpacity);
     setCursor(Qt::PointingHandCursor);
 }
@@ -457,6 +509,7 @@ void TForm_Main::Image1MouseLeave()
 {
     if (FScreenSaverStartup)
         return;
+    FRepaintAll = true;
     Image1->setOpacity(1.0);
     unsetCursor();
 }

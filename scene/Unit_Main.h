@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QTimer;
@@ -130,6 +131,8 @@ private:
     void setBackgroundFill(QRgb color);
     void layoutPanels();
     void showFrame();
+    void repaintAll();
+    QRegion paintedOver() const;
     void paintImage1(QPainter& painter, const QRect& target, const QRegion& region, qreal opacity);
     void countShownFrame();
     void reportShownFrames() const;
@@ -164,6 +167,12 @@ private:
     std::unique_ptr<TScene> FScene;
     TTitleBanner FBanner;
     TBackgroundMusic FBackgroundMusic;
+
+    // Since Image1 last painted: the rows of the frame asked to be painted
+    // again, and what in them changed; or that all of it is to be painted.
+    QRegion FRepaintRows;
+    std::vector<QRect> FRepaintExact;
+    bool FRepaintAll = true;
 
     qint64 FFramesShown = 0;
     bool FFrameUnshown = false; // drawn but not painted yet
