@@ -3,12 +3,10 @@
 #include <QPaintEngine>
 #include <QPainter>
 
+#include "scene/PixelMath.h"
+
 #include <array>
 #include <cmath>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -21,17 +19,6 @@ int opacityStep(qreal opacity)
     if (!(opacity > 0))
         return 0;
     return opacity >= 1 ? OpaqueStep : int(opacity * OpaqueStep);
-}
-
-// Each channel of a premultiplied pixel times alpha / 255, rounded, as the
-// painter computes it; two channels at a time.
-inline QRgb byteMul(QRgb x, quint32 alpha)
-{
-    quint32 t = (x & 0xff00ff) * alpha;
-    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * alpha;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return x | t;
 }
 
 inline quint16 toRgb16(QRgb c)
@@ -72,7 +59,7 @@ TBackgroundShares<QRgb> backgroundShares(QRgb opaqueBackground)
 {
     TBackgroundShares<QRgb> shares{};
     for (quint32 a = 0; a < 256; ++a)
-        shares[a] = byteMul(opaqueBackground, a);
+        shares[a] = ByteMul(opaqueBackground, a);
     return shares;
 }
 
@@ -91,7 +78,7 @@ TBackgroundShares<quint16> backgroundShares16(QRgb opaqueBackground, bool opaque
 template <bool Opaque>
 inline QRgb composed(QRgb framePixel, quint32 alpha, const TBackgroundShares<QRgb>& shares)
 {
-    const QRgb s = Opaque ? framePixel : byteMul(framePixel, alpha);
+    const QRgb s = Opaque ? framePixel : ByteMul(framePixel, alpha);
     return s + shares[255 - (s >> 24)];
 }
 
@@ -100,7 +87,7 @@ inline QRgb composed(QRgb framePixel, quint32 alpha, const TBackgroundShares<QRg
 template <bool Opaque>
 inline quint16 composed16(QRgb framePixel, quint32 alpha, const TBackgroundShares<quint16>& shares)
 {
-    const QRgb s = Opaque ? framePixel : byteMul(framePixel, alpha);
+    const QRgb s = Opaque ? framePixel : ByteMul(framePixel, alpha);
     const quint32 a = s >> 24;
     if (Opaque && a == 255)
         return toRgb16(s);
@@ -110,19 +97,6 @@ inline quint16 composed16(QRgb framePixel, quint32 alpha, const TBackgroundShare
 }
 
 #if defined(__SSE2__)
-// byteMul on four pixels, with each pixel's factor in both 16-bit halves of
-// its lane.
-inline __m128i byteMul4(__m128i pixels, __m128i factors)
-{
-    const __m128i redBlue = _mm_set1_epi32(0x00ff00ff);
-    const __m128i half = _mm_set1_epi16(0x80);
-    __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(pixels, 8), factors);
-    __m128i rb = _mm_mullo_epi16(_mm_and_si128(pixels, redBlue), factors);
-    ag = _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half);
-    rb = _mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half);
-    return _mm_or_si128(_mm_andnot_si128(redBlue, ag), _mm_srli_epi16(rb, 8));
-}
-
 // composed() on four pixels at a time, for as many whole fours as count
 // holds; returns how many pixels it did.
 template <bool Opaque>
@@ -131,7 +105,6 @@ int composeFours(QRgb* out, const QRgb* in, int count, quint32 alpha, QRgb opaqu
     const __m128i zero = _mm_setzero_si128();
     const __m128i background = _mm_set1_epi32(int(opaqueBackground));
     const __m128i factor = _mm_set1_epi16(short(alpha));
-    const __m128i full = _mm_set1_epi16(255);
     int i = 0;
     for (; i + 4 <= count; i += 4) {
         __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
@@ -142,10 +115,8 @@ int composeFours(QRgb* out, const QRgb* in, int count, quint32 alpha, QRgb opaqu
             continue;
         }
         if (!Opaque)
-            s = byteMul4(s, factor);
-        __m128i a = _mm_srli_epi32(s, 24);
-        a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
-        const __m128i under = byteMul4(background, _mm_sub_epi16(full, a));
+            s = ByteMul4(s, factor);
+        const __m128i under = ByteMul4(background, InverseAlpha4(s));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi8(s, under));
     }
     return i;

@@ -1,5 +1,7 @@
 #include "scene/ParticleRing.h"
 
+#include "scene/PixelMath.h"
+
 #include <QPainter>
 #include <QRadialGradient>
 #include <QTransform>
@@ -37,17 +39,6 @@ static_assert((StampHalfSize - 2) * (StampHalfSize - 2) >
                       (SpriteHalfThickness * ParticleHeight) *
                           (SpriteHalfThickness * ParticleHeight),
               "the stamp must hold the whole particle at any angle");
-
-// Each channel of a premultiplied pixel times alpha / 255, rounded; two
-// channels at a time.
-inline QRgb byteMul(QRgb x, quint32 alpha)
-{
-    quint32 t = (x & 0xff00ff) * alpha;
-    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * alpha;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return x | t;
-}
 
 // Moves a particle one frame and returns how opaque it is drawn there.
 float advance(TEnergyRectangleAnimation& p, double particleStep)
@@ -107,6 +98,8 @@ void TParticleRing::InitParticles(const TSceneGeometry& geometry, TRotateDir dir
     BuildGlowSprites();
     ResetParticles(direction);
     BuildSpokeStamps();
+    FPlacements.clear();
+    FPlacements.reserve(ParticleCount);
 }
 
 void TParticleRing::BuildGlowSprites()
@@ -163,6 +156,7 @@ float TParticleRing::ParticleOpacity(float t, float glowIntensity)
 
 void TParticleRing::UpdateParticles(QImage& buffer, double particleStep, QRect* placed)
 {
+    FPlacements.clear();
     // The pixels are written directly, so only the frame buffer's own format
     // is drawn into; anything else still moves the particles.
     const bool drawable =
@@ -183,7 +177,41 @@ void TParticleRing::UpdateParticles(QImage& buffer, double particleStep, QRect* 
         }
         if (placed && i < ParticleCount)
             placed[i] = bounds;
+        if (!bounds.isEmpty()) {
+            const int spoke = i % SpokeCount;
+            const int px = int(std::floor(p.CurrentPosition.x + 0.5f));
+            const int py = int(std::floor(p.CurrentPosition.y + 0.5f));
+            FPlacements.push_back({spoke, px, py});
+        }
     }
+}
+
+void TParticleRing::ClearPlaced(QImage& buffer)
+{
+    if (buffer.isNull() || buffer.format() != QImage::Format_ARGB32_Premultiplied) {
+        FPlacements.clear();
+        return;
+    }
+    auto* pixels = reinterpret_cast<QRgb*>(buffer.bits());
+    const qsizetype stride = buffer.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const int w = buffer.width();
+    const int h = buffer.height();
+    for (const TPlacement& placement : FPlacements) {
+        const TSpokeStamp& stamp = FSpokeStamps[std::size_t(placement.Spoke)];
+        const TStampRun* run = FStampRuns.data() + stamp.firstRun;
+        const TStampRun* const end = run + stamp.runCount;
+        for (; run != end; ++run) {
+            const int y = placement.Y + run->dy;
+            if (y < 0 || y >= h)
+                continue;
+            const int x0 = placement.X + run->dx;
+            const int from = std::max(0, x0);
+            const int to = std::min(w, x0 + run->length);
+            if (from < to)
+                std::fill(pixels + y * stride + from, pixels + y * stride + to, QRgb(0));
+        }
+    }
+    FPlacements.clear();
 }
 
 void TParticleRing::UpdateParticlesStepByStep(QPainter& painter, double particleStep)
@@ -306,9 +334,20 @@ QRect TParticleRing::PlaceStamp(QRgb* pixels, qsizetype stride, QSize size, int 
         const int to = std::min(w, x0 + run->length);
         const QRgb* src = FStampPixels.data() + run->firstPixel + (from - x0);
         QRgb* dst = pixels + y * stride + from;
-        for (int x = from; x < to; ++x, ++src, ++dst) {
-            const QRgb s = byteMul(*src, alpha);
-            *dst = s + byteMul(*dst, 255 - qAlpha(s));
+        int x = from;
+#if defined(__SSE2__)
+        const __m128i factor = _mm_set1_epi16(short(alpha));
+        for (; x + 4 <= to; x += 4, src += 4, dst += 4) {
+            const __m128i s =
+                ByteMul4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)), factor);
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                             _mm_add_epi8(s, ByteMul4(d, InverseAlpha4(s))));
+        }
+#endif
+        for (; x < to; ++x, ++src, ++dst) {
+            const QRgb s = ByteMul(*src, alpha);
+            *dst = s + ByteMul(*dst, 255 - qAlpha(s));
         }
     }
     return QRect(QPoint(px + stamp.left, py + stamp.top),

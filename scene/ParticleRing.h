@@ -81,6 +81,10 @@ public:
     // may have changed, or an empty rectangle.
     void UpdateParticles(QImage& buffer, double particleStep, QRect* placed = nullptr);
 
+    // Takes every particle the latest UpdateParticles placed off buffer
+    // again, pixel by pixel, leaving those pixels transparent.
+    void ClearPlaced(QImage& buffer);
+
     // The same frame with every particle drawn through DrawParticle: the
     // drawing the placed particles stand for, and far slower.
     void UpdateParticlesStepByStep(QPainter& painter, double particleStep);
@@ -124,7 +128,16 @@ private:
     QRect PlaceStamp(QRgb* pixels, qsizetype stride, QSize size, int spoke, TSinglePoint position,
                      float opacity) const;
 
+    // Where the latest UpdateParticles placed a stamp.
+    struct TPlacement
+    {
+        int Spoke;
+        int X;
+        int Y;
+    };
+
     TSceneGeometry FGeometry;
+    std::vector<TPlacement> FPlacements;
     std::vector<TStampRun> FStampRuns;
     std::vector<QRgb> FStampPixels;
     std::vector<TSpokeStamp> FSpokeStamps;

@@ -2,22 +2,6 @@
 
 #include <QPainter>
 
-#include <cstring>
-
-namespace {
-
-// Every pixel of rect, which lies within the image, fully transparent.
-void clearRect(QImage& image, const QRect& rect)
-{
-    if (rect.isEmpty())
-        return;
-    const std::size_t bytes = std::size_t(rect.width()) * sizeof(QRgb);
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        std::memset(image.scanLine(y) + std::size_t(rect.left()) * sizeof(QRgb), 0, bytes);
-}
-
-} // namespace
-
 TScene::TScene(const TSceneGeometry& geometry)
     : FGeometry(geometry),
       FBuffer(geometry.ClientW, geometry.ClientH, QImage::Format_ARGB32_Premultiplied),
@@ -71,14 +55,14 @@ bool TScene::ClearPreviousFrame()
 {
     FPlaced.swap(FPreviousPlaced);
     if (FFullRedraw || FDrawnUnknown) {
+        FRing.ClearPlaced(FBuffer); // forgets them
         FBuffer.fill(Qt::transparent);
         // Nothing of what the buffer held before is left to clear.
         std::fill(FPreviousPlaced.begin(), FPreviousPlaced.end(), QRect());
         return true;
     }
     FRaster.SaveRim(FBuffer);
-    for (const QRect& r : FPreviousPlaced)
-        clearRect(FBuffer, r);
+    FRing.ClearPlaced(FBuffer);
     FRaster.ClearRim(FBuffer);
     return false;
 }
@@ -93,8 +77,16 @@ void TScene::NoteChanges(bool whole)
     }
     FChanged.Clear();
     for (std::size_t i = 0; i < FPlaced.size(); ++i) {
-        FChanged.Add(FPreviousPlaced[i]);
-        FChanged.Add(FPlaced[i]);
+        // A streak moves along its spoke: where it was and where it is
+        // mostly overlap, and then their bounds hold less than the two.
+        const QRect& was = FPreviousPlaced[i];
+        const QRect& is = FPlaced[i];
+        if (was.intersects(is)) {
+            FChanged.Add(was.united(is));
+        } else {
+            FChanged.Add(was);
+            FChanged.Add(is);
+        }
     }
 }
 

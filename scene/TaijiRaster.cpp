@@ -1,16 +1,13 @@
 #include "scene/TaijiRaster.h"
 
 #include "scene/FrameDamage.h"
+#include "scene/PixelMath.h"
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
 #include <utility>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -20,17 +17,6 @@ constexpr double PixelReach = 0.7072;
 // Stands for "no end" in a stretch of a line.
 constexpr int Endless = INT_MAX / 2;
 
-// Each channel of a premultiplied pixel times alpha / 255, rounded, as the
-// painter computes it; two channels at a time.
-inline QRgb byteMul(QRgb x, quint32 alpha)
-{
-    quint32 t = (x & 0xff00ff) * alpha;
-    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * alpha;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return x | t;
-}
-
 // A solid colour over a pixel, covering coverage / 255 of it, as the painter
 // fills a shape's edge.
 inline QRgb over(QRgb under, QRgb color, quint32 coverage)
@@ -39,8 +25,8 @@ inline QRgb over(QRgb under, QRgb color, quint32 coverage)
         return color;
     if (coverage == 0)
         return under;
-    const QRgb c = byteMul(color, std::min<quint32>(coverage, 255));
-    return c + byteMul(under, 255 - qAlpha(c));
+    const QRgb c = ByteMul(color, std::min<quint32>(coverage, 255));
+    return c + ByteMul(under, 255 - qAlpha(c));
 }
 
 inline quint32 toLevel(double coverage)
