@@ -58,15 +58,16 @@ public:
     }
 
     // Shows only what changed in frame since the last showing, as the window
-    // repaints only the parts it is told changed.
+    // does: it asks for the changed rows to be repainted, and as the screen
+    // keeps its picture, paints only the changes as found within them.
     void ShowChanged(const QImage& frame, const TFrameDamage& changed, QRgb background)
     {
         if (changed.All()) {
             Show(frame, background);
             return;
         }
-        ComposeFrameRects(FPainter, QPoint(), background, frame, 1.0, changed.Rects().data(),
-                          changed.Rects().size());
+        ComposeFrameRects(FPainter, QPoint(), background, frame, 1.0, changed.Exact().data(),
+                          changed.Exact().size());
     }
 
     const QImage& Screen() const { return FScreen; }

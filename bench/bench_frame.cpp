@@ -96,27 +96,35 @@ namespace {
 
 // One animation frame and showing it, as the window runs it: only what
 // changed since the frame before is cleared, drawn and shown. The counters
-// tell how much of the screen that is, and in how many rectangles.
+// tell how much of the screen the window sends to the window system
+// ("sent%", in "rects" rectangles) and how much of it it paints ("painted%").
 void BM_AnimateFrame(benchmark::State& state)
 {
     TFrameFixture f(int(state.range(0)), int(state.range(1)));
     f.WarmUp();
     TAllocationTally tally;
-    qint64 changedPixels = 0;
+    qint64 sent = 0;
+    qint64 painted = 0;
     qint64 rects = 0;
     for (auto _ : state) {
         tally.Begin();
         f.AnimateFrame();
         f.Show();
         tally.End();
-        changedPixels += f.Scene.Changed().Area();
-        rects += qint64(f.Scene.Changed().Rects().size());
+        const TFrameDamage& changed = f.Scene.Changed();
+        sent += changed.Area();
+        rects += qint64(changed.Rects().size());
+        for (const QRect& r : changed.Exact())
+            painted += qint64(r.width()) * r.height();
     }
     tally.Report(state);
     const double screen = double(f.Geometry.ClientW) * double(f.Geometry.ClientH);
-    state.counters["changed%"] = benchmark::Counter(100.0 * double(changedPixels) / screen,
-                                                    benchmark::Counter::kAvgIterations);
-    state.counters["rects"] = benchmark::Counter(double(rects), benchmark::Counter::kAvgIterations);
+    const auto perFrame = [&](double total) {
+        return benchmark::Counter(total, benchmark::Counter::kAvgIterations);
+    };
+    state.counters["sent%"] = perFrame(100.0 * double(sent) / screen);
+    state.counters["painted%"] = perFrame(100.0 * double(painted) / screen);
+    state.counters["rects"] = perFrame(double(rects));
 }
 
 // The same frames drawn and shown whole: the reference the partial frames

@@ -31,7 +31,9 @@ inline QRgb over(QRgb under, QRgb color, quint32 coverage)
 
 inline quint32 toLevel(double coverage)
 {
-    return quint32(std::lround(std::clamp(coverage, 0.0, 1.0) * 255.0));
+    // Rounded to the nearest step; coverage is never negative.
+    return quint32(std::clamp(coverage, 0.0, 1.0) * 255.0 +
+                   0.5); // NOLINT(bugprone-incorrect-roundings)
 }
 
 enum TCover : int
@@ -55,6 +57,25 @@ struct TLineRange
         if (x >= FullFirst && x <= FullLast)
             return cvFull;
         return x >= AnyFirst && x <= AnyLast ? cvPart : cvNone;
+    }
+};
+
+// The big disc on one line, with the coverage of its edge pixels worked out
+// once: the disc never moves. Left holds AnyFirst onwards up to FullFirst,
+// or to AnyLast when no pixel is wholly covered; Right from FullLast on.
+struct TDiscLine
+{
+    TLineRange Range;
+    const float* Left = nullptr;
+    const float* Right = nullptr;
+
+    double Coverage(int x) const
+    {
+        if (x >= Range.FullFirst && x <= Range.FullLast)
+            return 1.0;
+        if (x < Range.FullFirst || Range.FullFirst > Range.FullLast)
+            return Left[x - Range.AnyFirst];
+        return Right[x - Range.FullLast - 1];
     }
 };
 
@@ -246,6 +267,35 @@ void TTaijiRaster::SetFigure(int centerX, int centerY, int figureRadius, QSize b
             saved += std::size_t(std::max(0, line.Last[i] - line.First[i] + 1));
     }
     FSavedRim.assign(saved, 0);
+    LayOutDisc();
+}
+
+void TTaijiRaster::LayOutDisc()
+{
+    const TCircle disc{double(FCenterX), double(FCenterY), double(FRadius)};
+    FDisc.assign(FRim.size(), TDiscEdge());
+    FDiscCoverage.clear();
+    for (int y = FBounds.top(); y <= FBounds.bottom(); ++y) {
+        const double yc = y + 0.5;
+        const TLineRange range = disc.Line(yc);
+        TDiscEdge& edge = FDisc[std::size_t(y - FBounds.top())];
+        edge.AnyFirst = range.AnyFirst;
+        edge.AnyLast = range.AnyLast;
+        edge.FullFirst = range.FullFirst;
+        edge.FullLast = range.FullLast;
+        if (range.AnyFirst > range.AnyLast)
+            continue;
+        const bool whole = range.FullFirst <= range.FullLast;
+        const auto keep = [&](int first, int last) {
+            for (int x = first; x <= last; ++x)
+                FDiscCoverage.push_back(float(disc.Coverage(x + 0.5, yc)));
+        };
+        edge.Left = FDiscCoverage.size();
+        keep(range.AnyFirst, whole ? range.FullFirst - 1 : range.AnyLast);
+        edge.Right = FDiscCoverage.size();
+        if (whole)
+            keep(range.FullLast + 1, range.AnyLast);
+    }
 }
 
 void TTaijiRaster::SaveRim(const QImage& buffer)
@@ -457,19 +507,19 @@ shapeRanges(const TFigureShapes& shapes, const TLineRange& disc, double yc, int 
 }
 
 // How much of pixel x of the line shape k covers.
-double shapeCoverage(const TFigureShapes& shapes, int k, const TLineRange& disc, int x, double yc)
+double shapeCoverage(const TFigureShapes& shapes, int k, const TDiscLine& disc, int x, double yc)
 {
     const double xc = x + 0.5;
     if (k != TFigureShapes::HalfA && k != TFigureShapes::HalfB)
         return shapes.Circles[std::size_t(k)].Coverage(xc, yc);
     const double inA = shapes.HalfCoverage(xc, yc);
     const double side = k == TFigureShapes::HalfA ? inA : 1.0 - inA;
-    return disc.At(x) == cvFull ? side : side * shapes.Disc.Coverage(xc, yc);
+    return side * disc.Coverage(x);
 }
 
 // Blends shape k's edge over pixels first..last, marking those it changes.
 void blendEdge(QRgb* line, int first, int last, const TFigureShapes& shapes, int k,
-               const TLineRange& disc, double yc, TStretches* marks)
+               const TDiscLine& disc, double yc, TStretches* marks)
 {
     const QRgb color = shapes.Colors[std::size_t(k)];
     int run = -1; // the first of the pixels just changed
@@ -495,7 +545,7 @@ void blendEdge(QRgb* line, int first, int last, const TFigureShapes& shapes, int
 // changes. With marks, what changes is marked.
 void drawShape(QRgb* line, const TFigureShapes& shapes,
                const std::array<TLineRange, TFigureShapes::Count>& ranges, int k,
-               const TLineRange& disc, double yc, TStretches* marks)
+               const TDiscLine& disc, double yc, TStretches* marks)
 {
     const TLineRange& r = ranges[std::size_t(k)];
     if (r.AnyFirst > r.AnyLast)
@@ -527,13 +577,17 @@ void TTaijiRaster::DrawLine(QRgb* line, int y, const TFigureShapes& shapes, cons
                             const QRgb* saved, TFrameDamage* changed) const
 {
     const double yc = y + 0.5;
-    const TLineRange disc = shapes.Disc.Line(yc);
-    const int from = std::max(disc.AnyFirst, FBounds.left());
-    const int to = std::min(disc.AnyLast, FBounds.right());
+    const TDiscEdge& edge = FDisc[std::size_t(y - FBounds.top())];
+    TDiscLine disc;
+    disc.Range = {edge.AnyFirst, edge.AnyLast, edge.FullFirst, edge.FullLast};
+    disc.Left = FDiscCoverage.data() + edge.Left;
+    disc.Right = FDiscCoverage.data() + edge.Right;
+    const int from = std::max(disc.Range.AnyFirst, FBounds.left());
+    const int to = std::min(disc.Range.AnyLast, FBounds.right());
     if (from > to)
         return;
     const std::array<TLineRange, TFigureShapes::Count> ranges =
-        shapeRanges(shapes, disc, yc, from, to);
+        shapeRanges(shapes, disc.Range, yc, from, to);
     TStretches marks;
     for (int k = 0; k < TFigureShapes::Count; ++k)
         drawShape(line, shapes, ranges, k, disc, yc, changed ? &marks : nullptr);

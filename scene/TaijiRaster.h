@@ -77,12 +77,28 @@ private:
 
     void DrawLine(QRgb* line, int y, const TFigureShapes& shapes, const TRimLine* rim,
                   const QRgb* saved, TFrameDamage* changed) const;
+    void LayOutDisc();
     static void MarkLine(const QRgb* line, int y, const TRimLine& rim, const QRgb* saved,
                          const TStretches& marks, TFrameDamage& changed);
+
+    // The disc on one line, worked out once as it never moves: which pixels
+    // it touches, which it covers wholly, and where the coverage of the
+    // others starts in FDiscCoverage, left and right.
+    struct TDiscEdge
+    {
+        int AnyFirst = 1;
+        int AnyLast = 0;
+        int FullFirst = 1;
+        int FullLast = 0;
+        std::size_t Left = 0;
+        std::size_t Right = 0;
+    };
 
     int FCenterX = 0;
     int FCenterY = 0;
     int FRadius = 0;
+    std::vector<TDiscEdge> FDisc; // one per line of FBounds
+    std::vector<float> FDiscCoverage;
     QRect FBounds;
     std::vector<TRimLine> FRim; // one per line of FBounds
     std::vector<QRgb> FSavedRim;
