@@ -31,9 +31,9 @@ inline QRgb over(QRgb under, QRgb color, quint32 coverage)
 
 inline quint32 toLevel(double coverage)
 {
-    // Rounded to the nearest step; coverage is never negative.
-    return quint32(std::clamp(coverage, 0.0, 1.0) * 255.0 +
-                   0.5); // NOLINT(bugprone-incorrect-roundings)
+    // To the nearest step, a half up, without a call into the maths
+    // library: twice the steps, cut down, plus one, halved.
+    return (quint32(std::clamp(coverage, 0.0, 1.0) * 510.0) + 1) >> 1;
 }
 
 enum TCover : int
