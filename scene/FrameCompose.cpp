@@ -154,16 +154,28 @@ void composeRow(quint16* out, const QRgb* in, int count, quint32 alpha,
         out[i] = composed16<Opaque>(in[i], alpha, shares);
 }
 
+// The pixels of both images, taken once: asking for a line each time costs
+// more than composing a short one.
+struct TComposeTarget
+{
+    uchar* Screen;
+    qsizetype ScreenStride;
+    const uchar* Frame;
+    qsizetype FrameStride;
+};
+
 template <class Pixel>
-void composeRect(QImage& screen, QPoint origin, const QImage& frame, const QRect& rect, int step,
+void composeRect(const TComposeTarget& target, QPoint origin, const QRect& rect, int step,
                  const TBackgroundShares<Pixel>& shares)
 {
     // The raster engine turns its 257 steps into a factor out of 255.
     const quint32 alpha = quint32(step) * 255 / OpaqueStep;
     const int left = rect.left() + origin.x();
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(frame.constScanLine(y)) + rect.left();
-        auto* out = reinterpret_cast<Pixel*>(screen.scanLine(y + origin.y())) + left;
+        const auto* in =
+            reinterpret_cast<const QRgb*>(target.Frame + y * target.FrameStride) + rect.left();
+        auto* out =
+            reinterpret_cast<Pixel*>(target.Screen + (y + origin.y()) * target.ScreenStride) + left;
         if (step == OpaqueStep)
             composeRow<true>(out, in, rect.width(), alpha, shares);
         else
@@ -230,6 +242,8 @@ bool ComposeFrameInto(QImage& screen, QPoint origin, QRgb background, const QIma
     const QRgb opaqueBackground = OpaqueBackground(background);
     const QRect frameRect = frame.rect();
     const QRect screenRect = screen.rect().translated(-origin);
+    const TComposeTarget target{screen.bits(), screen.bytesPerLine(), frame.constBits(),
+                                frame.bytesPerLine()};
     const auto each = [&](auto composeOne) {
         for (std::size_t i = 0; i < count; ++i) {
             const QRect r = rects[i].intersected(frameRect).intersected(screenRect);
@@ -239,11 +253,11 @@ bool ComposeFrameInto(QImage& screen, QPoint origin, QRgb background, const QIma
     };
     if (wide) {
         const TBackgroundShares<QRgb> shares = backgroundShares(opaqueBackground);
-        each([&](const QRect& r) { composeRect<QRgb>(screen, origin, frame, r, step, shares); });
+        each([&](const QRect& r) { composeRect<QRgb>(target, origin, r, step, shares); });
     } else {
         const TBackgroundShares<quint16> shares =
             backgroundShares16(opaqueBackground, step == OpaqueStep);
-        each([&](const QRect& r) { composeRect<quint16>(screen, origin, frame, r, step, shares); });
+        each([&](const QRect& r) { composeRect<quint16>(target, origin, r, step, shares); });
     }
     return true;
 }

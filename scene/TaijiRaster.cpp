@@ -403,11 +403,9 @@ std::pair<int, int> fillChanged(QRgb* line, int first, int last, QRgb color)
 
 // A line's stretches, left to right inclusive: a few of them, kept sorted
 // and apart.
-class TStretches
+template <int Capacity> class TStretchesOf
 {
 public:
-    static constexpr int Capacity = 48;
-
     // Adds a stretch; ones that overlap or lie within gap of each other
     // become one. When full, the last grows to take the new one in.
     void Add(int first, int last, int gap = 0)
@@ -476,6 +474,14 @@ private:
     std::array<int, Capacity> FLast{};
 };
 
+// What a line's drawing changed.
+class TStretches : public TStretchesOf<48>
+{
+};
+
+// What covers a line wholly: at most one stretch per shape.
+using TFewStretches = TStretchesOf<8>;
+
 namespace {
 
 // Where each shape touches a line, within from..to: the halves are the
@@ -531,12 +537,12 @@ void blendEdge(QRgb* line, int first, int last, const TFigureShapes& shapes, int
                 run = x;
         } else if (run >= 0) {
             if (marks)
-                marks->Add(run, x - 1);
+                marks->Add(run, x - 1, TFrameDamage::MergeGap);
             run = -1;
         }
     }
     if (run >= 0 && marks)
-        marks->Add(run, last);
+        marks->Add(run, last, TFrameDamage::MergeGap);
 }
 
 // Shape k as the painter fills it: the part it wholly covers in its colour,
@@ -545,19 +551,16 @@ void blendEdge(QRgb* line, int first, int last, const TFigureShapes& shapes, int
 // changes. With marks, what changes is marked.
 void drawShape(QRgb* line, const TFigureShapes& shapes,
                const std::array<TLineRange, TFigureShapes::Count>& ranges, int k,
-               const TDiscLine& disc, double yc, TStretches* marks)
+               const TFewStretches& above, const TDiscLine& disc, double yc, TStretches* marks)
 {
     const TLineRange& r = ranges[std::size_t(k)];
     if (r.AnyFirst > r.AnyLast)
         return;
-    TStretches above;
-    for (int j = k + 1; j < TFigureShapes::Count; ++j)
-        above.Add(ranges[std::size_t(j)].FullFirst, ranges[std::size_t(j)].FullLast);
     const QRgb color = shapes.Colors[std::size_t(k)];
     above.EachOutside(r.FullFirst, r.FullLast, [&](int first, int last) {
         if (marks) {
             const auto [a, b] = fillChanged(line, first, last, color);
-            marks->Add(a, b);
+            marks->Add(a, b, TFrameDamage::MergeGap);
         } else {
             fill(line, first, last, color);
         }
@@ -588,9 +591,18 @@ void TTaijiRaster::DrawLine(QRgb* line, int y, const TFigureShapes& shapes, cons
         return;
     const std::array<TLineRange, TFigureShapes::Count> ranges =
         shapeRanges(shapes, disc.Range, yc, from, to);
+    // What the shapes above each cover wholly, from the top one down.
+    std::array<TFewStretches, TFigureShapes::Count> above;
+    for (int k = TFigureShapes::Count - 2; k >= 0; --k) {
+        above[std::size_t(k)] = above[std::size_t(k) + 1];
+        const TLineRange& next = ranges[std::size_t(k) + 1];
+        above[std::size_t(k)].Add(next.FullFirst, next.FullLast);
+    }
     TStretches marks;
-    for (int k = 0; k < TFigureShapes::Count; ++k)
-        drawShape(line, shapes, ranges, k, disc, yc, changed ? &marks : nullptr);
+    for (int k = 0; k < TFigureShapes::Count; ++k) {
+        drawShape(line, shapes, ranges, k, above[std::size_t(k)], disc, yc,
+                  changed ? &marks : nullptr);
+    }
     if (changed)
         MarkLine(line, y, *rim, saved, marks, *changed);
 }
@@ -600,7 +612,7 @@ void TTaijiRaster::DrawLine(QRgb* line, int y, const TFigureShapes& shapes, cons
 void TTaijiRaster::MarkLine(const QRgb* line, int y, const TRimLine& rim, const QRgb* saved,
                             const TStretches& marks, TFrameDamage& changed)
 {
-    TStretches rimStretches;
+    TFewStretches rimStretches;
     for (int i = 0; i < TRimLine::Stretches; ++i)
         rimStretches.Add(rim.First[i], rim.Last[i]);
     TStretches shown;
