@@ -186,6 +186,36 @@ void TParticleRing::UpdateParticles(QImage& buffer, double particleStep, QRect* 
     }
 }
 
+void TParticleRing::SetCovered(int top, std::vector<std::array<int, 4>> lines)
+{
+    FCoveredTop = top;
+    FCovered = std::move(lines);
+}
+
+template <class Take> void TParticleRing::EachUncovered(int y, int first, int end, Take take) const
+{
+    if (first >= end)
+        return;
+    const int line = y - FCoveredTop;
+    if (line < 0 || line >= int(FCovered.size())) {
+        take(first, end);
+        return;
+    }
+    const std::array<int, 4>& covered = FCovered[std::size_t(line)];
+    int x = first;
+    for (int i = 0; i < 4; i += 2) {
+        const int a = covered[std::size_t(i)];
+        const int b = covered[std::size_t(i) + 1];
+        if (a > b || b < x || a >= end)
+            continue;
+        if (a > x)
+            take(x, a);
+        x = std::max(x, b + 1);
+    }
+    if (x < end)
+        take(x, end);
+}
+
 void TParticleRing::ClearPlaced(QImage& buffer)
 {
     if (buffer.isNull() || buffer.format() != QImage::Format_ARGB32_Premultiplied) {
@@ -207,8 +237,9 @@ void TParticleRing::ClearPlaced(QImage& buffer)
             const int x0 = placement.X + run->dx;
             const int from = std::max(0, x0);
             const int to = std::min(w, x0 + run->length);
-            if (from < to)
-                std::fill(pixels + y * stride + from, pixels + y * stride + to, QRgb(0));
+            QRgb* line = pixels + y * stride;
+            EachUncovered(y, from, to,
+                          [line](int a, int b) { std::fill(line + a, line + b, QRgb(0)); });
         }
     }
     FPlacements.clear();
@@ -332,23 +363,27 @@ QRect TParticleRing::PlaceStamp(QRgb* pixels, qsizetype stride, QSize size, int 
         const int x0 = px + run->dx;
         const int from = std::max(0, x0);
         const int to = std::min(w, x0 + run->length);
-        const QRgb* src = FStampPixels.data() + run->firstPixel + (from - x0);
-        QRgb* dst = pixels + y * stride + from;
-        int x = from;
+        const QRgb* runPixels = FStampPixels.data() + run->firstPixel;
+        QRgb* target = pixels + y * stride;
+        EachUncovered(y, from, to, [&](int first, int stop) {
+            const QRgb* src = runPixels + (first - x0);
+            QRgb* dst = target + first;
+            int x = first;
 #if defined(__SSE2__)
-        const __m128i factor = _mm_set1_epi16(short(alpha));
-        for (; x + 4 <= to; x += 4, src += 4, dst += 4) {
-            const __m128i s =
-                ByteMul4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)), factor);
-            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
-                             _mm_add_epi8(s, ByteMul4(d, InverseAlpha4(s))));
-        }
+            const __m128i factor = _mm_set1_epi16(short(alpha));
+            for (; x + 4 <= stop; x += 4, src += 4, dst += 4) {
+                const __m128i s =
+                    ByteMul4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)), factor);
+                const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                                 _mm_add_epi8(s, ByteMul4(d, InverseAlpha4(s))));
+            }
 #endif
-        for (; x < to; ++x, ++src, ++dst) {
-            const QRgb s = ByteMul(*src, alpha);
-            *dst = s + ByteMul(*dst, 255 - qAlpha(s));
-        }
+            for (; x < stop; ++x, ++src, ++dst) {
+                const QRgb s = ByteMul(*src, alpha);
+                *dst = s + ByteMul(*dst, 255 - qAlpha(s));
+            }
+        });
     }
     return QRect(QPoint(px + stamp.left, py + stamp.top),
                  QPoint(px + stamp.right, py + stamp.bottom))

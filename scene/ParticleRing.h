@@ -85,6 +85,12 @@ public:
     // again, pixel by pixel, leaving those pixels transparent.
     void ClearPlaced(QImage& buffer);
 
+    // Pixels that something opaque drawn after the ring covers in every
+    // frame, so the ring neither draws nor clears them: for each line of the
+    // buffer from top on, up to two stretches, left to right, the first and
+    // last pixel of each; empty when first > last.
+    void SetCovered(int top, std::vector<std::array<int, 4>> lines);
+
     // The same frame with every particle drawn through DrawParticle: the
     // drawing the placed particles stand for, and far slower.
     void UpdateParticlesStepByStep(QPainter& painter, double particleStep);
@@ -136,7 +142,13 @@ private:
         int Y;
     };
 
+    // Calls take(first, end) for the parts of pixels first..end - 1 of line y
+    // that nothing covers.
+    template <class Take> void EachUncovered(int y, int first, int end, Take take) const;
+
     TSceneGeometry FGeometry;
+    int FCoveredTop = 0;
+    std::vector<std::array<int, 4>> FCovered;
     std::vector<TPlacement> FPlacements;
     std::vector<TStampRun> FStampRuns;
     std::vector<QRgb> FStampPixels;

@@ -14,6 +14,9 @@ TScene::TScene(const TSceneGeometry& geometry)
     FRing.InitParticles(FGeometry, FAnimationDirection);
     FRaster.SetFigure(FGeometry.CenterX, FGeometry.CenterY, FGeometry.FigureRadius, FBuffer.size());
     FFigureBounds = FRaster.Bounds();
+    // Inside its rim the figure hides the streaks: they are not drawn there,
+    // so that a frame need not draw the figure there again.
+    FRing.SetCovered(FFigureBounds.top(), FRaster.Inside());
     FChanged.SetBounds(FBuffer.rect());
     // Each particle where it was and where it is, and the figure's lines.
     FChanged.Reserve(std::size_t(ParticleCount) + std::size_t(4) * TFrameDamage::RowHeight,
@@ -31,6 +34,7 @@ TScene::~TScene()
 void TScene::ClearBuffer()
 {
     FBuffer.fill(Qt::transparent);
+    FRaster.Forget();
     ForgetDrawn();
     FDrawnUnknown = false;
     FChanged.MarkAll();
@@ -39,6 +43,7 @@ void TScene::ClearBuffer()
 void TScene::DrawRing(double particleStep)
 {
     FRing.UpdateParticles(FBuffer, particleStep);
+    FRaster.Forget();
     FDrawnUnknown = true;
     FChanged.MarkAll();
 }
@@ -118,6 +123,7 @@ void TScene::DrawAnimatedFrame(const TAppSettings& settings)
 void TScene::DrawStaticFrame(const TAppSettings& settings)
 {
     FBuffer.fill(QColor::fromRgba(settings.FillColor));
+    FRaster.Forget();
     FDrawnUnknown = true;
     FChanged.MarkAll();
     if (!FPainter.isActive())

@@ -328,11 +328,8 @@ void TTaijiRaster::ClearRim(QImage& buffer) const
     }
 }
 
-void TTaijiRaster::Draw(QImage& buffer, double turnAngle, QRgb colorA, QRgb colorB, QRgb eyeA,
-                        QRgb eyeB, TFrameDamage* changed) const
+TFigureShapes TTaijiRaster::ShapesAt(double turnAngle, const std::array<QRgb, 4>& colors) const
 {
-    if (FRadius <= 0 || FBounds.isEmpty() || buffer.format() != QImage::Format_ARGB32_Premultiplied)
-        return;
     // The geometry of TTaijiFigure::DrawTaiji, with the same roundings.
     const int R = FRadius;
     const int H = R / 2;
@@ -349,13 +346,47 @@ void TTaijiRaster::Draw(QImage& buffer, double turnAngle, QRgb colorA, QRgb colo
     shapes.Circles[TFigureShapes::HeadA] = {tailX, tailY, double(H)};
     shapes.Circles[TFigureShapes::EyeA] = {headX, headY, double(E)};
     shapes.Circles[TFigureShapes::EyeB] = {tailX, tailY, double(E)};
+    const auto [colorA, colorB, eyeA, eyeB] = colors;
     shapes.Colors = {colorA, colorB, colorB, colorA, eyeA, eyeB};
+    return shapes;
+}
 
+void TTaijiRaster::Draw(QImage& buffer, double turnAngle, QRgb colorA, QRgb colorB, QRgb eyeA,
+                        QRgb eyeB, TFrameDamage* changed)
+{
+    if (FRadius <= 0 || FBounds.isEmpty() || buffer.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    const std::array<QRgb, 4> colors = {colorA, colorB, eyeA, eyeB};
+    const TFigureShapes shapes = ShapesAt(turnAngle, colors);
+    // Over the last drawing in the same colours, only what moved is drawn.
+    const bool overLast = changed && FLastValid && colors == FLastColors;
+    const TFigureShapes last = ShapesAt(FLastAngle, FLastColors);
     for (int y = FBounds.top(); y <= FBounds.bottom(); ++y) {
-        DrawLine(reinterpret_cast<QRgb*>(buffer.scanLine(y)), y, shapes,
+        DrawLine(reinterpret_cast<QRgb*>(buffer.scanLine(y)), y, shapes, overLast ? &last : nullptr,
                  changed ? &FRim[std::size_t(y - FBounds.top())] : nullptr, FSavedRim.data(),
                  changed);
     }
+    FLastValid = true;
+    FLastAngle = turnAngle;
+    FLastColors = colors;
+}
+
+std::vector<std::array<int, 4>> TTaijiRaster::Inside() const
+{
+    std::vector<std::array<int, 4>> inside(FRim.size(), std::array<int, 4>{1, 0, 1, 0});
+    for (std::size_t i = 0; i < FRim.size(); ++i) {
+        const TRimLine& rim = FRim[i];
+        // Between the rim's left and right stretches, but for its centre.
+        if (rim.First[2] > rim.Last[2] || rim.First[0] > rim.Last[0])
+            continue;
+        const int first = rim.Last[0] + 1;
+        const int last = rim.First[2] - 1;
+        if (rim.First[1] <= rim.Last[1])
+            inside[i] = {first, rim.First[1] - 1, rim.Last[1] + 1, last};
+        else
+            inside[i] = {first, last, 1, 0};
+    }
+    return inside;
 }
 
 namespace {
@@ -450,6 +481,17 @@ public:
     int Count() const { return FCount; }
     int First(int i) const { return FFirst[std::size_t(i)]; }
     int Last(int i) const { return FLast[std::size_t(i)]; }
+
+    // Calls take(first, last) for each part of first..last inside a stretch.
+    template <class Take> void EachInside(int first, int last, Take take) const
+    {
+        for (int i = 0; i < FCount; ++i) {
+            const int a = std::max(first, FFirst[i]);
+            const int b = std::min(last, FLast[i]);
+            if (a <= b)
+                take(a, b);
+        }
+    }
 
     // Calls take(first, last) for each part of first..last outside every
     // stretch.
@@ -551,23 +593,27 @@ void blendEdge(QRgb* line, int first, int last, const TFigureShapes& shapes, int
 // changes. With marks, what changes is marked.
 void drawShape(QRgb* line, const TFigureShapes& shapes,
                const std::array<TLineRange, TFigureShapes::Count>& ranges, int k,
-               const TFewStretches& above, const TDiscLine& disc, double yc, TStretches* marks)
+               const TFewStretches& above, const TStretches& active, const TDiscLine& disc,
+               double yc, TStretches* marks)
 {
     const TLineRange& r = ranges[std::size_t(k)];
     if (r.AnyFirst > r.AnyLast)
         return;
     const QRgb color = shapes.Colors[std::size_t(k)];
-    above.EachOutside(r.FullFirst, r.FullLast, [&](int first, int last) {
+    const auto solid = [&](int first, int last) {
         if (marks) {
             const auto [a, b] = fillChanged(line, first, last, color);
             marks->Add(a, b, TFrameDamage::MergeGap);
         } else {
             fill(line, first, last, color);
         }
-    });
-    const auto edge = [&](int first, int last) {
+    };
+    above.EachOutside(r.FullFirst, r.FullLast,
+                      [&](int first, int last) { active.EachInside(first, last, solid); });
+    const auto blend = [&](int first, int last) {
         blendEdge(line, first, last, shapes, k, disc, yc, marks);
     };
+    const auto edge = [&](int first, int last) { active.EachInside(first, last, blend); };
     const bool whole = r.FullFirst <= r.FullLast;
     above.EachOutside(r.AnyFirst, whole ? r.FullFirst - 1 : r.AnyLast, edge);
     if (whole)
@@ -576,8 +622,56 @@ void drawShape(QRgb* line, const TFigureShapes& shapes,
 
 } // namespace
 
-void TTaijiRaster::DrawLine(QRgb* line, int y, const TFigureShapes& shapes, const TRimLine* rim,
-                            const QRgb* saved, TFrameDamage* changed) const
+namespace {
+
+// Where anything can differ from the last drawing on a line: wherever an
+// edge of a moving shape touched at either angle, unless that shape covers
+// the pixel wholly at both, and the rim.
+void activeStretches(const TFigureShapes& shapes, const TFigureShapes& previous,
+                     const std::array<TLineRange, TFigureShapes::Count>& ranges,
+                     const TDiscLine& disc, double yc, int from, int to, TStretches& active)
+{
+    for (int k = TFigureShapes::HeadB; k < TFigureShapes::Count; ++k) {
+        const TLineRange& now = ranges[std::size_t(k)];
+        const TLineRange before = previous.Circles[std::size_t(k)].Line(yc);
+        const int stayFirst = std::max(now.FullFirst, before.FullFirst);
+        const int stayLast = std::min(now.FullLast, before.FullLast);
+        for (const TLineRange* r : {&now, &before}) {
+            const int first = std::max(r->AnyFirst, from);
+            const int end = std::min(r->AnyLast, to);
+            if (first > end)
+                continue;
+            if (stayFirst > stayLast) {
+                active.Add(first, end);
+                continue;
+            }
+            if (first < stayFirst)
+                active.Add(first, std::min(end, stayFirst - 1));
+            if (end > stayLast)
+                active.Add(std::max(first, stayLast + 1), end);
+        }
+    }
+    // The halves change where the diameter passed: outside what one half
+    // covered wholly at both angles.
+    TLineRange nowA;
+    TLineRange nowB;
+    TLineRange beforeA;
+    TLineRange beforeB;
+    shapes.HalvesOnLine(yc, nowA, nowB);
+    previous.HalvesOnLine(yc, beforeA, beforeB);
+    TFewStretches stay;
+    stay.Add(std::max({nowA.FullFirst, beforeA.FullFirst, disc.Range.FullFirst}),
+             std::min({nowA.FullLast, beforeA.FullLast, disc.Range.FullLast}));
+    stay.Add(std::max({nowB.FullFirst, beforeB.FullFirst, disc.Range.FullFirst}),
+             std::min({nowB.FullLast, beforeB.FullLast, disc.Range.FullLast}));
+    stay.EachOutside(from, to, [&](int first, int end) { active.Add(first, end); });
+}
+
+} // namespace
+
+void TTaijiRaster::DrawLine(QRgb* line, int y, const TFigureShapes& shapes,
+                            const TFigureShapes* last, const TRimLine* rim, const QRgb* saved,
+                            TFrameDamage* changed) const
 {
     const double yc = y + 0.5;
     const TDiscEdge& edge = FDisc[std::size_t(y - FBounds.top())];
@@ -598,9 +692,17 @@ void TTaijiRaster::DrawLine(QRgb* line, int y, const TFigureShapes& shapes, cons
         const TLineRange& next = ranges[std::size_t(k) + 1];
         above[std::size_t(k)].Add(next.FullFirst, next.FullLast);
     }
+    TStretches active;
+    if (last) {
+        activeStretches(shapes, *last, ranges, disc, yc, from, to, active);
+        for (int i = 0; i < TRimLine::Stretches; ++i)
+            active.Add(std::max(rim->First[i], from), std::min(rim->Last[i], to));
+    } else {
+        active.Add(from, to);
+    }
     TStretches marks;
     for (int k = 0; k < TFigureShapes::Count; ++k) {
-        drawShape(line, shapes, ranges, k, above[std::size_t(k)], disc, yc,
+        drawShape(line, shapes, ranges, k, above[std::size_t(k)], active, disc, yc,
                   changed ? &marks : nullptr);
     }
     if (changed)

@@ -5,6 +5,7 @@
 #include <QRgb>
 #include <QSize>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -48,12 +49,22 @@ public:
     void ClearRim(QImage& buffer) const;
     bool OnRim(int x, int y) const;
 
+    // The pixels inside the rim, which the figure always covers wholly: for
+    // each line of the buffer from the first of Bounds(), up to two
+    // stretches, first and last of each, inclusive; empty when first > last.
+    std::vector<std::array<int, 4>> Inside() const;
+
     // Draws the figure turned by turnAngle over what buffer holds. With
     // changed, adds to it every pixel whose colour the drawing changed:
     // compared on the rim with the rim SaveRim kept, elsewhere with the
-    // pixel the buffer held.
+    // pixel the buffer held. Such a drawing over the last one it made, in
+    // the same colours, touches only the rim and where the edges moved:
+    // inside the rim nothing else may have drawn since, or it must Forget.
     void Draw(QImage& buffer, double turnAngle, QRgb colorA, QRgb colorB, QRgb eyeA, QRgb eyeB,
-              TFrameDamage* changed) const;
+              TFrameDamage* changed);
+
+    // The buffer no longer shows the last drawing.
+    void Forget() { FLastValid = false; }
 
     // How much of the pixel square around a point a half-plane covers, 0 to 1:
     // the half-plane's edge lies distance from the point (positive when the
@@ -75,8 +86,9 @@ private:
         std::ptrdiff_t SavedIndex(int x) const;
     };
 
-    void DrawLine(QRgb* line, int y, const TFigureShapes& shapes, const TRimLine* rim,
-                  const QRgb* saved, TFrameDamage* changed) const;
+    void DrawLine(QRgb* line, int y, const TFigureShapes& shapes, const TFigureShapes* last,
+                  const TRimLine* rim, const QRgb* saved, TFrameDamage* changed) const;
+    TFigureShapes ShapesAt(double turnAngle, const std::array<QRgb, 4>& colors) const;
     void LayOutDisc();
     static void MarkLine(const QRgb* line, int y, const TRimLine& rim, const QRgb* saved,
                          const TStretches& marks, TFrameDamage& changed);
@@ -102,4 +114,9 @@ private:
     QRect FBounds;
     std::vector<TRimLine> FRim; // one per line of FBounds
     std::vector<QRgb> FSavedRim;
+
+    // What the last drawing drew, when the buffer still shows it.
+    bool FLastValid = false;
+    double FLastAngle = 0;
+    std::array<QRgb, 4> FLastColors{};
 };
