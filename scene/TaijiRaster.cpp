@@ -443,6 +443,19 @@ public:
     {
         if (first > last)
             return;
+        // Most stretches come left to right.
+        if (FCount > 0 && first > FLast[FCount - 1] + gap + 1 && FCount < Capacity) {
+            FFirst[FCount] = first;
+            FLast[FCount] = last;
+            ++FCount;
+            return;
+        }
+        if (FCount == 0) {
+            FFirst[0] = first;
+            FLast[0] = last;
+            FCount = 1;
+            return;
+        }
         int i = FCount;
         while (i > 0 && FFirst[i - 1] > first)
             --i;
@@ -511,9 +524,11 @@ public:
     }
 
 private:
+    // Only the first FCount of each are set: filling the rest for every
+    // line costs more than the line's drawing.
     int FCount = 0;
-    std::array<int, Capacity> FFirst{};
-    std::array<int, Capacity> FLast{};
+    std::array<int, Capacity> FFirst; // NOLINT(cppcoreguidelines-pro-type-member-init)
+    std::array<int, Capacity> FLast;  // NOLINT(cppcoreguidelines-pro-type-member-init)
 };
 
 // What a line's drawing changed.
