@@ -227,18 +227,28 @@ bool TTitleBanner::ScrollMarquee(QRgb color, int w, int h)
         std::nearbyint(shift) != shift || !(std::abs(shift) < pixelWidth))
         return false;
 
+    // Outside its ink the bitmap is transparent, and stays so when shifted:
+    // only the ink moves, and what it leaves becomes transparent.
     const int n = int(shift);
+    const QRect ink = FInk;
     FInk = FInk.translated(n, 0).intersected(FBitmap.rect());
-    const auto bytes = [](int pixelCount) { return std::size_t(pixelCount) * sizeof(QRgb); };
-    for (int y = 0; y < FBitmap.height(); ++y) {
+    const int landFirst = std::max(0, ink.left() + n); // where the ink lands
+    const int landLast = std::min(pixelWidth - 1, ink.right() + n);
+    for (int y = ink.top(); y <= ink.bottom() && n != 0; ++y) {
         auto* line = reinterpret_cast<QRgb*>(FBitmap.scanLine(y));
-        if (n < 0) {
-            std::memmove(line, line - n, bytes(pixelWidth + n));
-            std::fill(line + pixelWidth + n, line + pixelWidth, QRgb(0));
-        } else if (n > 0) {
-            std::memmove(line + n, line, bytes(pixelWidth - n));
-            std::fill(line, line + n, QRgb(0));
-        }
+        if (landFirst <= landLast)
+            std::memmove(line + landFirst, line + landFirst - n,
+                         std::size_t(landLast - landFirst + 1) * sizeof(QRgb));
+        // The part of the old ink the new does not cover.
+        const int leftFirst = ink.left();
+        const int leftLast =
+            landFirst <= landLast ? std::min(ink.right(), landFirst - 1) : ink.right();
+        const int rightFirst =
+            landFirst <= landLast ? std::max(ink.left(), landLast + 1) : ink.right() + 1;
+        if (leftFirst <= leftLast)
+            std::fill(line + leftFirst, line + leftLast + 1, QRgb(0));
+        if (rightFirst <= ink.right())
+            std::fill(line + rightFirst, line + ink.right() + 1, QRgb(0));
     }
     const qreal bandLeft = n < 0 ? qreal(w) + qreal(moved) : 0;
     const qreal bandRight = n < 0 ? qreal(w) : qreal(moved);
