@@ -57,6 +57,19 @@ public:
         ComposeFrame(FPainter, FScreen.rect(), background, frame, 1.0);
     }
 
+    // Shows only what changed in frame since the last showing, as the window
+    // does: it asks for the changed rows to be repainted, and as the screen
+    // keeps its picture, paints only the changes as found within them.
+    void ShowChanged(const QImage& frame, const TFrameDamage& changed, QRgb background)
+    {
+        if (changed.All()) {
+            Show(frame, background);
+            return;
+        }
+        ComposeFrameRects(FPainter, QPoint(), background, frame, 1.0, changed.Exact().data(),
+                          changed.Exact().size());
+    }
+
     const QImage& Screen() const { return FScreen; }
 
 private:
@@ -68,11 +81,13 @@ private:
 // with the default settings and the particle ring on.
 struct TFrameFixture
 {
-    TFrameFixture(int width, int height)
+    // fullRedraw: every frame drawn and shown whole, the reference way.
+    TFrameFixture(int width, int height, bool fullRedraw = false)
         : Geometry(SceneGeometryFor(width, height)), Scene(Geometry), Screen(width, height)
     {
         SetSceneGeometry(Geometry);
         Settings.Animation = true;
+        Scene.SetFullRedraw(fullRedraw);
     }
 
     // One animation frame without the banner: turn, clear, ring, figure.
@@ -82,7 +97,10 @@ struct TFrameFixture
         Scene.DrawAnimatedFrame(Settings);
     }
 
-    void Show() { Screen.Show(Scene.Buffer(), Settings.FillColor); }
+    // Shows what the latest frame changed.
+    void Show() { Screen.ShowChanged(Scene.Buffer(), Scene.Changed(), Settings.FillColor); }
+    // Shows the whole frame.
+    void ShowAll() { Screen.Show(Scene.Buffer(), Settings.FillColor); }
 
     // A few frames first, so that one-time set-up inside Qt is not measured.
     void WarmUp(int frames = 3)

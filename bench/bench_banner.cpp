@@ -23,8 +23,8 @@ QString CaptionOfLength(qsizetype length)
 
 // A full-HD frame as the window shows it, banner included: the scene with
 // the particle ring, the banner's refresh check and drawing, and the
-// composition of both on one opaque screen, whose painter stays open as the
-// window's backing store does.
+// composition of what changed in both on one opaque screen, whose painter
+// stays open and whose picture stays, as the window's backing store does.
 class TBannerFrame
 {
 public:
@@ -57,12 +57,25 @@ public:
             FBanner.UpdateTitlePanels(FFrame.Settings, FControl);
         FFrame.Scene.DrawAnimatedFrame(FFrame.Settings);
 
-        ComposeFrame(FPainter, FScreen.rect(), FFrame.Settings.FillColor, FFrame.Scene.Buffer(),
-                     1.0);
+        const QRgb background = FFrame.Settings.FillColor;
+        const QImage& frame = FFrame.Scene.Buffer();
+        const TFrameDamage& changed = FFrame.Scene.Changed();
+        if (changed.All()) {
+            ComposeFrame(FPainter, FScreen.rect(), background, frame, 1.0);
+        } else {
+            ComposeFrameRects(FPainter, QPoint(), background, frame, 1.0, changed.Exact().data(),
+                              changed.Exact().size());
+        }
+        // The banner shows its bitmap at its size, so its changed pixels are
+        // the part of the screen to show again, the scene under it first.
         const QImage& banner = FBanner.Bitmap();
-        if (!banner.isNull()) {
-            const QRect control(0, 0, int(FControl.Width), int(FControl.Height));
+        const QRect control(0, 0, int(FControl.Width), int(FControl.Height));
+        const QRect area = changed.All() ? control : FBanner.ChangedPixels() & control;
+        if (!banner.isNull() && !area.isEmpty()) {
+            ComposeFrameRects(FPainter, QPoint(), background, frame, 1.0, &area, 1);
+            FPainter.setClipRect(area);
             DrawStretched(FPainter, control, banner, 1.0);
+            FPainter.setClipping(false);
         }
     }
 

@@ -94,10 +94,44 @@ std::int64_t AllocationCount()
 
 namespace {
 
-// One full animation frame and showing it.
+// One animation frame and showing it, as the window runs it: only what
+// changed since the frame before is cleared, drawn and shown. The counters
+// tell how much of the screen the window sends to the window system
+// ("sent%", in "rects" rectangles) and how much of it it paints ("painted%").
 void BM_AnimateFrame(benchmark::State& state)
 {
     TFrameFixture f(int(state.range(0)), int(state.range(1)));
+    f.WarmUp();
+    TAllocationTally tally;
+    qint64 sent = 0;
+    qint64 painted = 0;
+    qint64 rects = 0;
+    for (auto _ : state) {
+        tally.Begin();
+        f.AnimateFrame();
+        f.Show();
+        tally.End();
+        const TFrameDamage& changed = f.Scene.Changed();
+        sent += changed.Area();
+        rects += qint64(changed.Rects().size());
+        for (const QRect& r : changed.Exact())
+            painted += qint64(r.width()) * r.height();
+    }
+    tally.Report(state);
+    const double screen = double(f.Geometry.ClientW) * double(f.Geometry.ClientH);
+    const auto perFrame = [&](double total) {
+        return benchmark::Counter(total, benchmark::Counter::kAvgIterations);
+    };
+    state.counters["sent%"] = perFrame(100.0 * double(sent) / screen);
+    state.counters["painted%"] = perFrame(100.0 * double(painted) / screen);
+    state.counters["rects"] = perFrame(double(rects));
+}
+
+// The same frames drawn and shown whole: the reference the partial frames
+// are checked against, and what every frame cost before.
+void BM_AnimateFrame_FullRedraw(benchmark::State& state)
+{
+    TFrameFixture f(int(state.range(0)), int(state.range(1)), true);
     f.WarmUp();
     TAllocationTally tally;
     for (auto _ : state) {
@@ -118,7 +152,7 @@ void BM_BufferFloor(benchmark::State& state)
     for (auto _ : state) {
         tally.Begin();
         f.Scene.ClearBuffer();
-        f.Show();
+        f.ShowAll();
         tally.End();
     }
     tally.Report(state);
@@ -162,5 +196,6 @@ void screenSizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_BufferFloor)->Apply(screenSizes);
 BENCHMARK(BM_AnimateFrame)->Apply(screenSizes);
+BENCHMARK(BM_AnimateFrame_FullRedraw)->Apply(screenSizes);
 BENCHMARK(BM_ParticleRing)->Apply(screenSizes);
 BENCHMARK(BM_ParticleRingStepByStep)->Apply(screenSizes);

@@ -1,6 +1,10 @@
 #include "scene/ImageView.h"
 
 #include <QPainter>
+#include <QPaintEvent>
+
+#include <algorithm>
+#include <cmath>
 
 TImageView::TImageView(QWidget* parent) : QWidget(parent)
 {
@@ -10,7 +14,37 @@ TImageView::TImageView(QWidget* parent) : QWidget(parent)
 void TImageView::setBitmap(const QImage* bitmap)
 {
     FBitmap = bitmap;
+    FBitmapSize = bitmap ? bitmap->size() : QSize();
     update();
+}
+
+void TImageView::showBitmapChange(const QImage* bitmap, const QRect& changedPixels)
+{
+    if (bitmap != FBitmap || !bitmap || bitmap->size() != FBitmapSize) {
+        setBitmap(bitmap);
+        return;
+    }
+    const QRect area = areaShowing(changedPixels);
+    if (!area.isEmpty())
+        update(area);
+}
+
+QRect TImageView::areaShowing(const QRect& bitmapPixels) const
+{
+    const QRect pixels = bitmapPixels.intersected(FBitmap ? FBitmap->rect() : QRect());
+    if (pixels.isEmpty())
+        return {};
+    const qreal sx = qreal(width()) / FBitmap->width();
+    const qreal sy = qreal(height()) / FBitmap->height();
+    // A stretched bitmap is smoothed, which carries a pixel a little further.
+    const int reach = FBitmap->deviceIndependentSize() == QSizeF(size())
+                          ? 0
+                          : 1 + int(std::ceil(std::max(sx, sy)));
+    const int left = int(std::floor(pixels.left() * sx)) - reach;
+    const int top = int(std::floor(pixels.top() * sy)) - reach;
+    const int right = int(std::ceil((pixels.right() + 1) * sx)) + reach;
+    const int bottom = int(std::ceil((pixels.bottom() + 1) * sy)) + reach;
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).intersected(rect());
 }
 
 void TImageView::setOpacity(qreal opacity)
@@ -21,18 +55,18 @@ void TImageView::setOpacity(qreal opacity)
     update();
 }
 
-void TImageView::setPainter(std::function<void(QPainter&, const QRect&, qreal)> painter)
+void TImageView::setPainter(Painter painter)
 {
     FPainter = std::move(painter);
     setAttribute(Qt::WA_OpaquePaintEvent, bool(FPainter));
     update();
 }
 
-void TImageView::paintEvent(QPaintEvent*)
+void TImageView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     if (FPainter) {
-        FPainter(painter, rect(), FOpacity);
+        FPainter(painter, rect(), event->region(), FOpacity);
         return;
     }
     if (!FBitmap || FBitmap->isNull())

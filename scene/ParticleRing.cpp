@@ -1,5 +1,7 @@
 #include "scene/ParticleRing.h"
 
+#include "scene/PixelMath.h"
+
 #include <QPainter>
 #include <QRadialGradient>
 #include <QTransform>
@@ -37,17 +39,6 @@ static_assert((StampHalfSize - 2) * (StampHalfSize - 2) >
                       (SpriteHalfThickness * ParticleHeight) *
                           (SpriteHalfThickness * ParticleHeight),
               "the stamp must hold the whole particle at any angle");
-
-// Each channel of a premultiplied pixel times alpha / 255, rounded; two
-// channels at a time.
-inline QRgb byteMul(QRgb x, quint32 alpha)
-{
-    quint32 t = (x & 0xff00ff) * alpha;
-    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * alpha;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return x | t;
-}
 
 // Moves a particle one frame and returns how opaque it is drawn there.
 float advance(TEnergyRectangleAnimation& p, double particleStep)
@@ -107,6 +98,8 @@ void TParticleRing::InitParticles(const TSceneGeometry& geometry, TRotateDir dir
     BuildGlowSprites();
     ResetParticles(direction);
     BuildSpokeStamps();
+    FPlacements.clear();
+    FPlacements.reserve(ParticleCount);
 }
 
 void TParticleRing::BuildGlowSprites()
@@ -161,23 +154,95 @@ float TParticleRing::ParticleOpacity(float t, float glowIntensity)
     return float(std::sin(double(t) * Pi) * (double(glowIntensity) * 0.65 + 0.35));
 }
 
-void TParticleRing::UpdateParticles(QImage& buffer, double particleStep)
+void TParticleRing::UpdateParticles(QImage& buffer, double particleStep, QRect* placed)
 {
+    FPlacements.clear();
     // The pixels are written directly, so only the frame buffer's own format
     // is drawn into; anything else still moves the particles.
     const bool drawable =
         !buffer.isNull() && buffer.format() == QImage::Format_ARGB32_Premultiplied;
     QRgb* pixels = drawable ? reinterpret_cast<QRgb*>(buffer.bits()) : nullptr;
     const qsizetype stride = buffer.bytesPerLine() / qsizetype(sizeof(QRgb));
+    if (placed)
+        std::fill(placed, placed + ParticleCount, QRect());
     const int n = std::min(FTotalAnimations, int(FRectAnimations.size()));
     for (int i = 0; i < n; ++i) {
         TEnergyRectangleAnimation& p = FRectAnimations[i];
-        if (!p.EnergyIsAnimating)
-            continue;
-        const float opacity = advance(p, particleStep);
-        if (pixels && opacity > MinParticleOpacity)
-            PlaceStamp(pixels, stride, buffer.size(), i % SpokeCount, p.CurrentPosition, opacity);
+        QRect bounds;
+        if (p.EnergyIsAnimating) {
+            const float opacity = advance(p, particleStep);
+            if (pixels && opacity > MinParticleOpacity)
+                bounds = PlaceStamp(pixels, stride, buffer.size(), i % SpokeCount,
+                                    p.CurrentPosition, opacity);
+        }
+        if (placed && i < ParticleCount)
+            placed[i] = bounds;
+        if (!bounds.isEmpty()) {
+            const int spoke = i % SpokeCount;
+            const int px = int(std::floor(p.CurrentPosition.x + 0.5f));
+            const int py = int(std::floor(p.CurrentPosition.y + 0.5f));
+            FPlacements.push_back({spoke, px, py});
+        }
     }
+}
+
+void TParticleRing::SetCovered(int top, std::vector<std::array<int, 4>> lines)
+{
+    FCoveredTop = top;
+    FCovered = std::move(lines);
+}
+
+template <class Take> void TParticleRing::EachUncovered(int y, int first, int end, Take take) const
+{
+    if (first >= end)
+        return;
+    const int line = y - FCoveredTop;
+    if (line < 0 || line >= int(FCovered.size())) {
+        take(first, end);
+        return;
+    }
+    const std::array<int, 4>& covered = FCovered[std::size_t(line)];
+    int x = first;
+    for (int i = 0; i < 4; i += 2) {
+        const int a = covered[std::size_t(i)];
+        const int b = covered[std::size_t(i) + 1];
+        if (a > b || b < x || a >= end)
+            continue;
+        if (a > x)
+            take(x, a);
+        x = std::max(x, b + 1);
+    }
+    if (x < end)
+        take(x, end);
+}
+
+void TParticleRing::ClearPlaced(QImage& buffer)
+{
+    if (buffer.isNull() || buffer.format() != QImage::Format_ARGB32_Premultiplied) {
+        FPlacements.clear();
+        return;
+    }
+    auto* pixels = reinterpret_cast<QRgb*>(buffer.bits());
+    const qsizetype stride = buffer.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const int w = buffer.width();
+    const int h = buffer.height();
+    for (const TPlacement& placement : FPlacements) {
+        const TSpokeStamp& stamp = FSpokeStamps[std::size_t(placement.Spoke)];
+        const TStampRun* run = FStampRuns.data() + stamp.firstRun;
+        const TStampRun* const end = run + stamp.runCount;
+        for (; run != end; ++run) {
+            const int y = placement.Y + run->dy;
+            if (y < 0 || y >= h)
+                continue;
+            const int x0 = placement.X + run->dx;
+            const int from = std::max(0, x0);
+            const int to = std::min(w, x0 + run->length);
+            QRgb* line = pixels + y * stride;
+            EachUncovered(y, from, to,
+                          [line](int a, int b) { std::fill(line + a, line + b, QRgb(0)); });
+        }
+    }
+    FPlacements.clear();
 }
 
 void TParticleRing::UpdateParticlesStepByStep(QPainter& painter, double particleStep)
@@ -272,14 +337,14 @@ void TParticleRing::BuildSpokeStamps()
     }
 }
 
-void TParticleRing::PlaceStamp(QRgb* pixels, qsizetype stride, QSize size, int spoke,
-                               TSinglePoint position, float opacity) const
+QRect TParticleRing::PlaceStamp(QRgb* pixels, qsizetype stride, QSize size, int spoke,
+                                TSinglePoint position, float opacity) const
 {
     if (spoke < 0 || spoke >= int(FSpokeStamps.size()))
-        return;
+        return {};
     const TSpokeStamp& stamp = FSpokeStamps[std::size_t(spoke)];
     if (stamp.runCount == 0)
-        return;
+        return {};
     // The nearest pixel: the picture is the particle drawn there.
     const int px = int(std::floor(position.x + 0.5f));
     const int py = int(std::floor(position.y + 0.5f));
@@ -287,7 +352,7 @@ void TParticleRing::PlaceStamp(QRgb* pixels, qsizetype stride, QSize size, int s
     const int h = size.height();
     if (px + stamp.right < 0 || px + stamp.left >= w || py + stamp.bottom < 0 ||
         py + stamp.top >= h)
-        return;
+        return {};
     const quint32 alpha = quint32(std::lround(double(opacity) * 255.0));
     const TStampRun* run = FStampRuns.data() + stamp.firstRun;
     const TStampRun* const end = run + stamp.runCount;
@@ -298,11 +363,29 @@ void TParticleRing::PlaceStamp(QRgb* pixels, qsizetype stride, QSize size, int s
         const int x0 = px + run->dx;
         const int from = std::max(0, x0);
         const int to = std::min(w, x0 + run->length);
-        const QRgb* src = FStampPixels.data() + run->firstPixel + (from - x0);
-        QRgb* dst = pixels + y * stride + from;
-        for (int x = from; x < to; ++x, ++src, ++dst) {
-            const QRgb s = byteMul(*src, alpha);
-            *dst = s + byteMul(*dst, 255 - qAlpha(s));
-        }
+        const QRgb* runPixels = FStampPixels.data() + run->firstPixel;
+        QRgb* target = pixels + y * stride;
+        EachUncovered(y, from, to, [&](int first, int stop) {
+            const QRgb* src = runPixels + (first - x0);
+            QRgb* dst = target + first;
+            int x = first;
+#if defined(__SSE2__)
+            const __m128i factor = _mm_set1_epi16(short(alpha));
+            for (; x + 4 <= stop; x += 4, src += 4, dst += 4) {
+                const __m128i s =
+                    ByteMul4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)), factor);
+                const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                                 _mm_add_epi8(s, ByteMul4(d, InverseAlpha4(s))));
+            }
+#endif
+            for (; x < stop; ++x, ++src, ++dst) {
+                const QRgb s = ByteMul(*src, alpha);
+                *dst = s + ByteMul(*dst, 255 - qAlpha(s));
+            }
+        });
     }
+    return QRect(QPoint(px + stamp.left, py + stamp.top),
+                 QPoint(px + stamp.right, py + stamp.bottom))
+        .intersected(QRect(0, 0, w, h));
 }

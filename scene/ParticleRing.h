@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QPointF>
+#include <QRect>
 #include <QRgb>
 #include <QSize>
 
@@ -75,8 +76,20 @@ public:
     // One frame: every particle moves by particleStep and is drawn into
     // buffer (Format_ARGB32_Premultiplied), ring 0 first. Each spoke's
     // particle is drawn once ahead of time and only placed here, to the
-    // nearest pixel, with the frame's opacity.
-    void UpdateParticles(QImage& buffer, double particleStep);
+    // nearest pixel, with the frame's opacity. With placed, which then holds
+    // ParticleCount rectangles, each particle's entry becomes the pixels it
+    // may have changed, or an empty rectangle.
+    void UpdateParticles(QImage& buffer, double particleStep, QRect* placed = nullptr);
+
+    // Takes every particle the latest UpdateParticles placed off buffer
+    // again, pixel by pixel, leaving those pixels transparent.
+    void ClearPlaced(QImage& buffer);
+
+    // Pixels that something opaque drawn after the ring covers in every
+    // frame, so the ring neither draws nor clears them: for each line of the
+    // buffer from top on, up to two stretches, left to right, the first and
+    // last pixel of each; empty when first > last.
+    void SetCovered(int top, std::vector<std::array<int, 4>> lines);
 
     // The same frame with every particle drawn through DrawParticle: the
     // drawing the placed particles stand for, and far slower.
@@ -117,10 +130,26 @@ private:
     };
 
     void BuildSpokeStamps();
-    void PlaceStamp(QRgb* pixels, qsizetype stride, QSize size, int spoke, TSinglePoint position,
-                    float opacity) const;
+    // Returns the pixels the stamp may have changed.
+    QRect PlaceStamp(QRgb* pixels, qsizetype stride, QSize size, int spoke, TSinglePoint position,
+                     float opacity) const;
+
+    // Where the latest UpdateParticles placed a stamp.
+    struct TPlacement
+    {
+        int Spoke;
+        int X;
+        int Y;
+    };
+
+    // Calls take(first, end) for the parts of pixels first..end - 1 of line y
+    // that nothing covers.
+    template <class Take> void EachUncovered(int y, int first, int end, Take take) const;
 
     TSceneGeometry FGeometry;
+    int FCoveredTop = 0;
+    std::vector<std::array<int, 4>> FCovered;
+    std::vector<TPlacement> FPlacements;
     std::vector<TStampRun> FStampRuns;
     std::vector<QRgb> FStampPixels;
     std::vector<TSpokeStamp> FSpokeStamps;

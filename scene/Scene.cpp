@@ -4,13 +4,25 @@
 
 TScene::TScene(const TSceneGeometry& geometry)
     : FGeometry(geometry),
-      FBuffer(geometry.ClientW, geometry.ClientH, QImage::Format_ARGB32_Premultiplied)
+      FBuffer(geometry.ClientW, geometry.ClientH, QImage::Format_ARGB32_Premultiplied),
+      FPlaced(ParticleCount), FPreviousPlaced(ParticleCount)
 {
     FBuffer.fill(Qt::transparent);
     if (!FBuffer.isNull() && FPainter.begin(&FBuffer))
         FPainter.setRenderHint(QPainter::Antialiasing);
     FAnimationDirection = FTurn.FMoveDirection;
     FRing.InitParticles(FGeometry, FAnimationDirection);
+    FRaster.SetFigure(FGeometry.CenterX, FGeometry.CenterY, FGeometry.FigureRadius, FBuffer.size());
+    FFigureBounds = FRaster.Bounds();
+    // Inside its rim the figure hides the streaks: they are not drawn there,
+    // so that a frame need not draw the figure there again.
+    FRing.SetCovered(FFigureBounds.top(), FRaster.Inside());
+    FChanged.SetBounds(FBuffer.rect());
+    // Each particle where it was and where it is, and the figure's lines.
+    FChanged.Reserve(std::size_t(ParticleCount) + std::size_t(4) * TFrameDamage::RowHeight,
+                     std::size_t(2) * ParticleCount +
+                         std::size_t(4) * std::size_t(FFigureBounds.height()));
+    FChanged.MarkAll();
 }
 
 TScene::~TScene()
@@ -22,11 +34,65 @@ TScene::~TScene()
 void TScene::ClearBuffer()
 {
     FBuffer.fill(Qt::transparent);
+    FRaster.Forget();
+    ForgetDrawn();
+    FDrawnUnknown = false;
+    FChanged.MarkAll();
 }
 
 void TScene::DrawRing(double particleStep)
 {
     FRing.UpdateParticles(FBuffer, particleStep);
+    FRaster.Forget();
+    FDrawnUnknown = true;
+    FChanged.MarkAll();
+}
+
+void TScene::ForgetDrawn()
+{
+    std::fill(FPlaced.begin(), FPlaced.end(), QRect());
+    std::fill(FPreviousPlaced.begin(), FPreviousPlaced.end(), QRect());
+}
+
+// The figure stays where it is, to be drawn over itself, all but its rim,
+// which shows what lies under it: that is cleared with the particles.
+bool TScene::ClearPreviousFrame()
+{
+    FPlaced.swap(FPreviousPlaced);
+    if (FFullRedraw || FDrawnUnknown) {
+        FRing.ClearPlaced(FBuffer); // forgets them
+        FBuffer.fill(Qt::transparent);
+        // Nothing of what the buffer held before is left to clear.
+        std::fill(FPreviousPlaced.begin(), FPreviousPlaced.end(), QRect());
+        return true;
+    }
+    FRaster.SaveRim(FBuffer);
+    FRing.ClearPlaced(FBuffer);
+    FRaster.ClearRim(FBuffer);
+    return false;
+}
+
+// Each particle where it was and where it is; the figure adds what it
+// changes as it is drawn.
+void TScene::NoteChanges(bool whole)
+{
+    if (whole) {
+        FChanged.MarkAll();
+        return;
+    }
+    FChanged.Clear();
+    for (std::size_t i = 0; i < FPlaced.size(); ++i) {
+        // A streak moves along its spoke: where it was and where it is
+        // mostly overlap, and then their bounds hold less than the two.
+        const QRect& was = FPreviousPlaced[i];
+        const QRect& is = FPlaced[i];
+        if (was.intersects(is)) {
+            FChanged.Add(was.united(is));
+        } else {
+            FChanged.Add(was);
+            FChanged.Add(is);
+        }
+    }
 }
 
 void TScene::AdvanceTurn(const TAppSettings& settings)
@@ -36,25 +102,30 @@ void TScene::AdvanceTurn(const TAppSettings& settings)
 
 void TScene::DrawAnimatedFrame(const TAppSettings& settings)
 {
-    ClearBuffer();
+    const bool whole = ClearPreviousFrame();
     if (settings.Animation) {
         if (FAnimationDirection != FTurn.FMoveDirection) {
             FAnimationDirection = FTurn.FMoveDirection;
             FRing.ResetParticles(FAnimationDirection);
         }
-        DrawRing(settings.ParticleStep);
+        FRing.UpdateParticles(FBuffer, settings.ParticleStep, FPlaced.data());
+    } else {
+        std::fill(FPlaced.begin(), FPlaced.end(), QRect());
     }
-    if (!FPainter.isActive())
-        return;
+    FDrawnUnknown = false;
+    NoteChanges(whole);
     const TStyleColors c =
         GetStyleColors(settings.FixedStyle, settings.TaijiStyle, FTurn.FAutoStyleIndex);
-    FFigure.DrawTaiji(FPainter, FGeometry.CenterX, FGeometry.CenterY, FGeometry.FigureRadius,
-                      FTurn.DrawnAngle(), c.C1, c.C2, c.C3, c.C4);
+    FRaster.Draw(FBuffer, FTurn.DrawnAngle(), c.C1, c.C2, c.C3, c.C4, whole ? nullptr : &FChanged);
+    FChanged.Settle();
 }
 
 void TScene::DrawStaticFrame(const TAppSettings& settings)
 {
     FBuffer.fill(QColor::fromRgba(settings.FillColor));
+    FRaster.Forget();
+    FDrawnUnknown = true;
+    FChanged.MarkAll();
     if (!FPainter.isActive())
         return;
     const TStyleColors c =
@@ -66,23 +137,4 @@ void TScene::DrawStaticFrame(const TAppSettings& settings)
         FFigure.DrawTaiji(FPainter, FGeometry.CenterX, FGeometry.CenterY, FGeometry.FigureRadius,
                           FRadians, c.C1, c.C2, c.C3, c.C4);
     }
-}
-
-QRgb OpaqueBackground(QRgb background)
-{
-    const int a = qAlpha(background);
-    return qRgb(qRed(background) * a / 255, qGreen(background) * a / 255,
-                qBlue(background) * a / 255);
-}
-
-void ComposeFrame(QPainter& painter, const QRect& target, QRgb background, const QImage& frame,
-                  qreal opacity)
-{
-    painter.fillRect(target, QColor::fromRgb(OpaqueBackground(background)));
-    painter.setOpacity(opacity);
-    if (frame.size() == target.size())
-        painter.drawImage(target.topLeft(), frame);
-    else
-        painter.drawImage(target, frame);
-    painter.setOpacity(1.0);
 }

@@ -73,6 +73,33 @@ bool FontStyleDiffers(const TAppSettings& settings, const TBannerState& last)
            settings.TitleFontStrikeout != last.FLastTitleFontStrikeout;
 }
 
+// The smallest rectangle within area that holds every pixel of image that is
+// not fully transparent.
+QRect InkWithin(const QImage& image, const QRect& area)
+{
+    const QRect a = area.intersected(image.rect());
+    int left = INT_MAX;
+    int right = INT_MIN;
+    int top = INT_MAX;
+    int bottom = INT_MIN;
+    for (int y = a.top(); y <= a.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int x = a.left();
+        while (x <= a.right() && row[x] == 0)
+            ++x;
+        if (x > a.right())
+            continue;
+        int last = a.right();
+        while (row[last] == 0)
+            --last;
+        left = std::min(left, x);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    return left <= right ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
+}
+
 // The still caption: cut to the banner and centred in it.
 TCaptionPlacement StillCaption(const TAppSettings& settings, int w, int h,
                                const TTextMeasurer& measurer)
@@ -111,6 +138,7 @@ bool TTitleBanner::TitleRefreshDue(const TAppSettings& settings,
 
 void TTitleBanner::UpdateTitlePanels(const TAppSettings& settings, const TBannerControl& control)
 {
+    FChanged = QRect();
     if (!control.Visible) {
         FState.FLastTopVisible = false;
         return;
@@ -123,15 +151,20 @@ void TTitleBanner::UpdateTitlePanels(const TAppSettings& settings, const TBanner
 
     if (!FImageTopMaster)
         FImageTopMaster = FBitmap;
+    const QSize sizeBefore = FBitmap.size();
+    const QRect inkBefore = FInk;
     if (IsBlankText(settings.Title)) {
         // The marquee keeps its place; the title that ends the blank restarts it.
         FBitmap = *FImageTopMaster;
+        FInk = InkWithin(FBitmap, FBitmap.rect());
         FShown.Valid = false;
         FState.FFittedTitleText.clear();
         FPlacement = TCaptionPlacement();
     } else {
         DrawCaption(settings, w, h, scale);
     }
+    // Outside the ink before and after, the bitmap was and is transparent.
+    FChanged = FBitmap.size() == sizeBefore ? inkBefore.united(FInk) : FBitmap.rect();
     FState.FLastTitleText = settings.Title;
     RecordInputs(settings, w, h, scale);
 }
@@ -174,6 +207,8 @@ void TTitleBanner::DrawCaption(const TAppSettings& settings, int w, int h, float
         painter.drawText(QPointF(FPlacement.X, qreal(FPlacement.Y) + fontMeasurer.Ascent()),
                          FPlacement.Text);
     }
+    painter.end();
+    FInk = InkWithin(FBitmap, FBitmap.rect());
     FShown.Valid = strip;
     FShown.Generation = FMarquee.Generation;
     FShown.X = FPlacement.X;
@@ -201,17 +236,28 @@ bool TTitleBanner::ScrollMarquee(QRgb color, int w, int h)
         std::nearbyint(shift) != shift || !(std::abs(shift) < pixelWidth))
         return false;
 
+    // Outside its ink the bitmap is transparent, and stays so when shifted:
+    // only the ink moves, and what it leaves becomes transparent.
     const int n = int(shift);
-    const auto bytes = [](int pixelCount) { return std::size_t(pixelCount) * sizeof(QRgb); };
-    for (int y = 0; y < FBitmap.height(); ++y) {
+    const QRect ink = FInk;
+    FInk = FInk.translated(n, 0).intersected(FBitmap.rect());
+    const int landFirst = std::max(0, ink.left() + n); // where the ink lands
+    const int landLast = std::min(pixelWidth - 1, ink.right() + n);
+    for (int y = ink.top(); y <= ink.bottom() && n != 0; ++y) {
         auto* line = reinterpret_cast<QRgb*>(FBitmap.scanLine(y));
-        if (n < 0) {
-            std::memmove(line, line - n, bytes(pixelWidth + n));
-            std::fill(line + pixelWidth + n, line + pixelWidth, QRgb(0));
-        } else if (n > 0) {
-            std::memmove(line + n, line, bytes(pixelWidth - n));
-            std::fill(line, line + n, QRgb(0));
-        }
+        if (landFirst <= landLast)
+            std::memmove(line + landFirst, line + landFirst - n,
+                         std::size_t(landLast - landFirst + 1) * sizeof(QRgb));
+        // The part of the old ink the new does not cover.
+        const int leftFirst = ink.left();
+        const int leftLast =
+            landFirst <= landLast ? std::min(ink.right(), landFirst - 1) : ink.right();
+        const int rightFirst =
+            landFirst <= landLast ? std::max(ink.left(), landLast + 1) : ink.right() + 1;
+        if (leftFirst <= leftLast)
+            std::fill(line + leftFirst, line + leftLast + 1, QRgb(0));
+        if (rightFirst <= ink.right())
+            std::fill(line + rightFirst, line + ink.right() + 1, QRgb(0));
     }
     const qreal bandLeft = n < 0 ? qreal(w) + qreal(moved) : 0;
     const qreal bandRight = n < 0 ? qreal(w) : qreal(moved);
@@ -221,6 +267,12 @@ bool TTitleBanner::ScrollMarquee(QRgb color, int w, int h)
         painter.setFont(FCaptionFont);
         painter.setPen(QColor::fromRgba(color));
         FMarquee.Strip.Draw(painter, QPointF(FPlacement.X, FPlacement.Y), bandLeft, bandRight);
+        painter.end();
+        // The band in pixels, and one more on each side for rounding.
+        const int first = int(std::floor(bandLeft * scale)) - 1;
+        const int last = int(std::ceil(bandRight * scale)) + 1;
+        FInk = FInk.united(
+            InkWithin(FBitmap, QRect(QPoint(first, 0), QPoint(last, FBitmap.height() - 1))));
     }
     FShown.X = FPlacement.X;
     return true;

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRect>
 #include <QRgb>
 #include <QString>
 
@@ -88,6 +89,10 @@ public:
     void UpdateTitlePanels(const TAppSettings& settings, const TBannerControl& control);
 
     const QImage& Bitmap() const { return FBitmap; }
+    // The pixels of the bitmap that the latest UpdateTitlePanels changed:
+    // empty when it changed nothing, the whole bitmap when it changed the
+    // bitmap's size. Outside them the bitmap is as it was before.
+    const QRect& ChangedPixels() const { return FChanged; }
     const TBannerState& State() const { return FState; }
     const TCaptionPlacement& Placement() const { return FPlacement; }
     const QFont& CaptionFont() const { return FCaptionFont; }
@@ -138,6 +143,8 @@ private:
     };
 
     QImage FBitmap;
+    QRect FInk;     // every pixel of FBitmap outside it is transparent
+    QRect FChanged; // by the latest drawing
     std::optional<QImage> FImageTopMaster;
     TBannerState FState;
     TCaptionPlacement FPlacement;

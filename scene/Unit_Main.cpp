@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <cstdio>
 
 TForm_Main* Form_Main = nullptr;
 
@@ -49,12 +50,8 @@ TForm_Main::TForm_Main(QWidget* parent, QSize clientSize)
     Image1 = new TImageView(this);
     Image1->setMouseTracking(true);
     Image1->installEventFilter(this);
-    Image1->setPainter([this](QPainter& painter, const QRect& target, qreal opacity) {
-        if (FScene)
-            ComposeFrame(painter, target, FBackgroundFill, FScene->Buffer(), opacity);
-        else
-            painter.fillRect(target, QColor::fromRgb(OpaqueBackground(FBackgroundFill)));
-    });
+    Image1->setPainter([this](QPainter& painter, const QRect& target, const QRegion& region,
+                              qreal opacity) { paintImage1(painter, target, region, opacity); });
     const auto panel = [this] {
         auto* view = new TImageView(Image1);
         // Input over a panel is input to the scene.
@@ -106,6 +103,7 @@ TForm_Main::~TForm_Main()
 {
     if (Form_Main == this)
         Form_Main = nullptr;
+    reportShownFrames();
     FormDestroy();
     // The image controls show the scene's and the banner's bitmaps, which are
     // members and so go before QWidget's destructor would delete the controls.
@@ -143,6 +141,7 @@ void TForm_Main::FormCreate(QSize clientSize)
     // The turn state and the banner caches start at their creation values
     // with the objects that hold them.
     FScene = std::make_unique<TScene>(FGeometry);
+    setFullRedraw(qEnvironmentVariableIntValue("SWIRLMOND_FULL_REDRAW") != 0);
     UpdateTitlePanels();
 
     FIsAnimating = true;
@@ -166,6 +165,15 @@ void TForm_Main::LocalizeDlg()
 {
     setWindowTitle(CatalogueText(TxtProductTitle));
     Label1->setText(CatalogueText(TxtFooterLine));
+    repaintAll();
+}
+
+void TForm_Main::setFullRedraw(bool fullRedraw)
+{
+    FFullRedraw = fullRedraw;
+    if (FScene)
+        FScene->SetFullRedraw(fullRedraw);
+    repaintAll();
 }
 
 void TForm_Main::setTickSource(TickSource source)
@@ -176,7 +184,7 @@ void TForm_Main::setTickSource(TickSource source)
 void TForm_Main::setBackgroundFill(QRgb color)
 {
     FBackgroundFill = color;
-    Image1->update();
+    repaintAll();
 }
 
 void TForm_Main::resizeEvent(QResizeEvent* event)
@@ -184,11 +192,14 @@ void TForm_Main::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     Image1->setGeometry(rect());
     layoutPanels();
+    repaintAll();
 }
 
 // The banner and the couplet panels go together; the bottom strip has its own setting.
 void TForm_Main::ShowPanels()
 {
+    // What the panels leave of the picture changes with them.
+    repaintAll();
     Image_Top->setVisible(AppSettings.Duilian);
     Image_Left->setVisible(AppSettings.Duilian);
     Image_Right->setVisible(AppSettings.Duilian);
@@ -210,9 +221,107 @@ void TForm_Main::layoutPanels()
     Image_Right->setGeometry(w - FGeometry.SideWidth, top, FGeometry.SideWidth, h - top - bottom);
 }
 
+// Only the parts of the frame that changed are painted again and sent to the
+// screen, unless the picture is stretched or everything changed.
 void TForm_Main::showFrame()
 {
+    FFrameUnshown = true;
+    const TFrameDamage& changed = FScene->Changed();
+    if (FFullRedraw || changed.All() || Image1->size() != FScene->Buffer().size()) {
+        repaintAll();
+        return;
+    }
+    if (changed.Empty())
+        return;
+    const QRegion rows = changed.Region();
+    Image1->update(rows);
+    if (FRepaintAll)
+        return;
+    // Frames drawn faster than they are painted add up; past a few of them,
+    // the rows are painted whole.
+    constexpr std::size_t MaxExact = 16384;
+    FRepaintRows += rows;
+    if (FRepaintExact.size() + changed.Exact().size() > MaxExact)
+        FRepaintAll = true;
+    else
+        FRepaintExact.insert(FRepaintExact.end(), changed.Exact().begin(), changed.Exact().end());
+}
+
+// Everything of Image1 is painted again at its next paint, not only what
+// the frames said they changed.
+void TForm_Main::repaintAll()
+{
+    FRepaintAll = true;
     Image1->update();
+}
+
+// Where a panel paints a picture over Image1: there Image1 must paint all
+// that it is asked to, or the panel's picture would be blended twice. The
+// couplet panels and the bottom strip show no picture of their own.
+QRegion TForm_Main::paintedOver() const
+{
+    QRegion over;
+    if (!Image_Top->isHidden() && Image_Top->bitmap())
+        over += Image_Top->geometry();
+    if (!Image_Bottom->isHidden() && !Label1->isHidden())
+        over += Label1->geometry().translated(Image_Bottom->pos());
+    return over;
+}
+
+void TForm_Main::paintImage1(QPainter& painter, const QRect& target, const QRegion& region,
+                             qreal opacity)
+{
+    // One frame may take more than one paint, when parts of it are painted
+    // with the panels over them and parts without.
+    if (FFrameUnshown) {
+        FFrameUnshown = false;
+        countShownFrame();
+    }
+    if (!FScene) {
+        painter.fillRect(target, QColor::fromRgb(OpaqueBackground(FBackgroundFill)));
+        return;
+    }
+    const QImage& frame = FScene->Buffer();
+    if (FFullRedraw || frame.size() != target.size()) {
+        ComposeFrame(painter, target, FBackgroundFill, frame, opacity);
+        return;
+    }
+    // The region is in the control's coordinates, the frame's pixels start
+    // at the target's corner. Where the rows the frames asked for are all
+    // painted, the backing store holds the picture as shown before, so only
+    // what changed in them is painted again; anything else of the region,
+    // and what the panels paint over, is painted whole.
+    const QPoint origin = target.topLeft();
+    QRegion whole = region;
+    if (!FRepaintAll && !FRepaintRows.isEmpty() && (FRepaintRows - region).isEmpty()) {
+        ComposeFrameRects(painter, origin, FBackgroundFill, frame, opacity, FRepaintExact.data(),
+                          FRepaintExact.size());
+        whole = (region - FRepaintRows) + (region & paintedOver());
+    }
+    FRepaintRows = QRegion();
+    FRepaintExact.clear();
+    FRepaintAll = false;
+    const QRegion inFrame = whole.translated(-origin);
+    ComposeFrameRects(painter, origin, FBackgroundFill, frame, opacity, inFrame.begin(),
+                      std::size_t(inFrame.rectCount()));
+}
+
+void TForm_Main::countShownFrame()
+{
+    if (FFramesShown++ == 0)
+        FSinceFirstFrame.start();
+}
+
+// Asked for by the measuring tools: how many frames reached the window, and
+// over how long, counted from the first one.
+void TForm_Main::reportShownFrames() const
+{
+    if (qEnvironmentVariableIntValue("SWIRLMOND_REPORT_FRAMES") == 0)
+        return;
+    const double seconds =
+        FSinceFirstFrame.isValid() ? double(FSinceFirstFrame.nsecsElapsed()) / 1e9 : 0.0;
+    std::fprintf(stderr, "frames shown: %lld in %.3f s\n", static_cast<long long>(FFramesShown),
+                 seconds);
 }
 
 void TForm_Main::Timer_AnimationTimer()
@@ -255,7 +364,10 @@ bool TForm_Main::TitleRefreshDue() const
 void TForm_Main::UpdateTitlePanels()
 {
     FBanner.UpdateTitlePanels(AppSettings, bannerControl());
-    Image_Top->setBitmap(&FBanner.Bitmap());
+    if (FFullRedraw)
+        Image_Top->setBitmap(&FBanner.Bitmap());
+    else
+        Image_Top->showBitmapChange(&FBanner.Bitmap(), FBanner.ChangedPixels());
 }
 
 void TForm_Main::Timer_AutoChangeFillColorTimer()
@@ -388,6 +500,7 @@ void TForm_Main::Image1MouseEnter()
 {
     if (FScreenSaverStartup)
         return;
+    FRepaintAll = true; // the opacity changes all of the picture
     Image1->setOpacity(HoverOpacity);
     setCursor(Qt::PointingHandCursor);
 }
@@ -396,6 +509,7 @@ void TForm_Main::Image1MouseLeave()
 {
     if (FScreenSaverStartup)
         return;
+    FRepaintAll = true;
     Image1->setOpacity(1.0);
     unsetCursor();
 }

@@ -5,12 +5,14 @@
 #include "scene/SceneGeometry.h"
 #include "scene/TitleBanner.h"
 
+#include <QElapsedTimer>
 #include <QPointF>
 #include <QSize>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QTimer;
@@ -59,6 +61,12 @@ public:
     using TickSource = std::function<quint32()>;
     void setTickSource(TickSource source);
 
+    // Whether every frame is drawn and shown whole, the plain way that
+    // showing only what changed must match. Also set by the environment
+    // variable SWIRLMOND_FULL_REDRAW=1, for measuring the difference.
+    void setFullRedraw(bool fullRedraw);
+    bool fullRedraw() const { return FFullRedraw; }
+
     // Read access for tests and tools.
     const TScene& scene() const { return *FScene; }
     TScene& scene() { return *FScene; }
@@ -79,6 +87,9 @@ public:
     QTimer* musicTimer() const { return Timer_Music; }
     TQtMediaPlayer* mediaPlayer1() const { return MediaPlayer1; }
     const TBackgroundMusic& backgroundMusic() const { return FBackgroundMusic; }
+    // Frames drawn that the scene image has painted so far: pictures that
+    // reached the window.
+    qint64 framesShown() const { return FFramesShown; }
 
     // One animation frame, as the animation timer runs it.
     void Timer_AnimationTimer();
@@ -120,6 +131,11 @@ private:
     void setBackgroundFill(QRgb color);
     void layoutPanels();
     void showFrame();
+    void repaintAll();
+    QRegion paintedOver() const;
+    void paintImage1(QPainter& painter, const QRect& target, const QRegion& region, qreal opacity);
+    void countShownFrame();
+    void reportShownFrames() const;
 
     // Components.
     TImageView* Image1 = nullptr;
@@ -146,10 +162,21 @@ private:
     bool FInMusicCheck = false;
 
     TSceneGeometry FGeometry;
+    bool FFullRedraw = false;
     QRgb FBackgroundFill = 0xFF000080;
     std::unique_ptr<TScene> FScene;
     TTitleBanner FBanner;
     TBackgroundMusic FBackgroundMusic;
+
+    // Since Image1 last painted: the rows of the frame asked to be painted
+    // again, and what in them changed; or that all of it is to be painted.
+    QRegion FRepaintRows;
+    std::vector<QRect> FRepaintExact;
+    bool FRepaintAll = true;
+
+    qint64 FFramesShown = 0;
+    bool FFrameUnshown = false; // drawn but not painted yet
+    QElapsedTimer FSinceFirstFrame;
 };
 
 // The scene window of this run; null in configure mode and after destruction.

@@ -1,6 +1,7 @@
 #include "scene/BackgroundColors.h"
 #include "scene/Scene.h"
 #include "scene/TaijiFigure.h"
+#include "scene/TaijiRaster.h"
 #include "scene/Unit_Main.h"
 #include "support/TestEnvironment.h"
 
@@ -31,6 +32,43 @@ QImage drawFigure(int size, int r, double angle, const TStyleColors& c, bool upD
     else
         figure.DrawTaiji(painter, size / 2, size / 2, r, angle, c.C1, c.C2, c.C3, c.C4);
     return image;
+}
+
+// The same figure written into the pixels, over a picture of the given colour.
+QImage rasterFigure(int size, int r, double angle, const TStyleColors& c, QRgb under = 0)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor::fromRgba(under));
+    TTaijiRaster raster;
+    raster.SetFigure(size / 2, size / 2, r, image.size());
+    raster.Draw(image, angle, c.C1, c.C2, c.C3, c.C4, nullptr);
+    return image;
+}
+
+// How far the centre of pixel (x, y) lies from the nearest edge of the
+// figure's shapes: the rim, the heads' and eyes' circles, the diameter.
+double distanceToEdge(int size, int r, double angle, int x, int y)
+{
+    const int centre = size / 2;
+    const double c = centre;
+    const int h = r / 2;
+    const int e = r / 8;
+    const double px = x + 0.5 - c;
+    const double py = y + 0.5 - c;
+    const double hx = h * std::cos(angle);
+    const double hy = h * std::sin(angle);
+    const double fromCentre = std::hypot(px, py);
+    const double fromHead = std::hypot(px - hx, py - hy);
+    const double fromTail = std::hypot(px + hx, py + hy);
+    return std::min({std::abs(fromCentre - r), std::abs(fromHead - h), std::abs(fromTail - h),
+                     std::abs(fromHead - e), std::abs(fromTail - e),
+                     std::abs(py * std::cos(angle) - px * std::sin(angle))});
+}
+
+int channelDifference(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                     std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
 }
 
 // A point given relative to the centre, in units of the figure radius.
@@ -64,6 +102,12 @@ private Q_SLOTS:
     void colourCycling();
     void colourCyclingSelectsInPicker();
     void colourListEntries();
+    void rasterMatchesPainter_data();
+    void rasterMatchesPainter();
+    void rasterShowsWhatLiesUnderOnlyOnItsRim_data();
+    void rasterShowsWhatLiesUnderOnlyOnItsRim();
+    void squareCoverage_data();
+    void squareCoverage();
 };
 
 void TestTaijiFigure::sideBySide_data()
@@ -390,6 +434,116 @@ void TestTaijiFigure::colourListEntries()
         QVERIFY(QString::fromLatin1(list[i].Name) < QString::fromLatin1(list[i + 1].Name));
         QCOMPARE(QColor(QString::fromLatin1(list[i].Name).toLower()).rgba(), list[i].Color);
     }
+}
+
+void TestTaijiFigure::rasterMatchesPainter_data()
+{
+    QTest::addColumn<int>("radius");
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<int>("style");
+    for (const int radius : {7, 12, 16, 40, 101, 225, 450}) {
+        for (const double angle : {0.0, 0.05, 0.3, 1.0, 1.5707963267948966, 2.5, -0.7, 3.9}) {
+            for (const int style : {0, 2})
+                QTest::addRow("radius %d, angle %g, style %d", radius, angle, style)
+                    << radius << angle << style;
+        }
+    }
+}
+
+// The figure written into the pixels is the painter's figure: the same
+// colours everywhere but on the shapes' edges, and on an edge no more than
+// the painter's own approximations make it differ, its arcs cut into chords
+// and curves a fraction of a pixel inside the true circle, its coverage in
+// whole steps.
+void TestTaijiFigure::rasterMatchesPainter()
+{
+    QFETCH(int, radius);
+    QFETCH(double, angle);
+    QFETCH(int, style);
+    // Edge pixels differ by a fifth of full coverage at most.
+    constexpr int MaxEdgeDifference = 51;
+    constexpr double EdgeReach = 1.5; // pixels from an edge that anti-aliasing touches
+    const int size = 2 * radius + 20;
+    const TStyleColors colors = StyleColors(style);
+    const QImage painted = drawFigure(size, radius, angle, colors);
+    const QImage written = rasterFigure(size, radius, angle, colors);
+    int edgePixels = 0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const int difference = channelDifference(painted.pixel(x, y), written.pixel(x, y));
+            if (difference == 0)
+                continue;
+            const double edge = distanceToEdge(size, radius, angle, x, y);
+            QVERIFY2(
+                edge <= EdgeReach,
+                qPrintable(QStringLiteral("(%1, %2) is %3 from an edge").arg(x).arg(y).arg(edge)));
+            QVERIFY2(
+                difference <= MaxEdgeDifference,
+                qPrintable(QStringLiteral("(%1, %2) differs by %3").arg(x).arg(y).arg(difference)));
+            ++edgePixels;
+        }
+    }
+    QVERIFY(edgePixels > 0); // the two ways are not one and the same
+}
+
+void TestTaijiFigure::rasterShowsWhatLiesUnderOnlyOnItsRim_data()
+{
+    QTest::addColumn<int>("radius");
+    for (const int radius : {7, 16, 17, 40, 225, 451})
+        QTest::addRow("radius %d", radius) << radius;
+}
+
+// Drawn over two different pictures, the figure differs only on what it
+// calls its rim: everywhere else it hides what lies under it, so a frame may
+// draw it over its last picture there.
+void TestTaijiFigure::rasterShowsWhatLiesUnderOnlyOnItsRim()
+{
+    QFETCH(int, radius);
+    const int size = 2 * radius + 20;
+    TTaijiRaster raster;
+    raster.SetFigure(size / 2, size / 2, radius, QSize(size, size));
+    for (double angle = -3.2; angle < 3.2; angle += 0.11) {
+        const QImage overNothing = rasterFigure(size, radius, angle, StyleColors(1));
+        const QImage overRed = rasterFigure(size, radius, angle, StyleColors(1), 0xFFFF0000);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                // Outside the figure, what lies under shows of course.
+                const int centre = size / 2;
+                const bool inside = std::hypot(x + 0.5 - centre, y + 0.5 - centre) < radius;
+                if (inside && overNothing.pixel(x, y) != overRed.pixel(x, y) && !raster.OnRim(x, y))
+                    QFAIL(qPrintable(QStringLiteral("angle %1: (%2, %3) shows through")
+                                         .arg(angle)
+                                         .arg(x)
+                                         .arg(y)));
+            }
+        }
+    }
+}
+
+void TestTaijiFigure::squareCoverage_data()
+{
+    QTest::addColumn<double>("distance");
+    QTest::addColumn<double>("nx");
+    QTest::addColumn<double>("ny");
+    QTest::addColumn<double>("coverage");
+    const double d = 1 / std::sqrt(2.0);
+    QTest::newRow("edge through the middle") << 0.0 << 1.0 << 0.0 << 0.5;
+    QTest::newRow("straight edge a quarter in") << 0.25 << 0.0 << 1.0 << 0.75;
+    QTest::newRow("straight edge beyond") << 0.5 << 1.0 << 0.0 << 1.0;
+    QTest::newRow("diagonal through the middle") << 0.0 << d << d << 0.5;
+    QTest::newRow("diagonal through a corner") << -d << d << d << 0.0;
+    QTest::newRow("diagonal cutting a corner off") << -d / 2 << d << d << 0.125;
+    QTest::newRow("diagonal leaving a corner out") << d / 2 << -d << d << 0.875;
+}
+
+// The share of a pixel square on the inner side of a straight edge.
+void TestTaijiFigure::squareCoverage()
+{
+    QFETCH(double, distance);
+    QFETCH(double, nx);
+    QFETCH(double, ny);
+    QFETCH(double, coverage);
+    QVERIFY(std::abs(TTaijiRaster::SquareCoverage(distance, nx, ny) - coverage) < 1e-12);
 }
 
 QTEST_MAIN(TestTaijiFigure)

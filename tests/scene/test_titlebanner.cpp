@@ -335,6 +335,8 @@ private Q_SLOTS:
     void marqueeFramesMatchFreshDrawings_data();
     void marqueeFramesMatchFreshDrawings();
     void longCaptionMarqueeShowsText();
+    void changedPixelsHoldEveryChange_data();
+    void changedPixelsHoldEveryChange();
 
     // The window.
     void panelsFollowSettings_data();
@@ -1231,6 +1233,88 @@ void TestTitleBanner::marqueeFramesMatchFreshDrawings()
             QFAIL(qPrintable(QStringLiteral("frame %1 at x = %2 differs").arg(i).arg(p.X)));
     }
     QCOMPARE(wraps, 1);
+}
+
+void TestTitleBanner::changedPixelsHoldEveryChange_data()
+{
+    QTest::addColumn<bool>("led");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QString>("title");
+    const QString caption = QStringLiteral("Swirlmond \u592A\u6781");
+    for (const double scale : {1.0, 2.0, 1.5}) {
+        QTest::addRow("left to right, scale %g", scale)
+            << true << int(lsLeftToRight) << scale << caption;
+        QTest::addRow("right to left, scale %g", scale)
+            << true << int(lsRightToLeft) << scale << caption;
+        QTest::addRow("bottom to top, scale %g", scale)
+            << true << int(lsBottomToTop) << scale << caption;
+        QTest::addRow("still, scale %g", scale) << false << 0 << scale << caption;
+    }
+    QTest::newRow("caption wider than the banner")
+        << true << int(lsRightToLeft) << 1.0 << caption.repeated(8);
+}
+
+// Frame after frame, and through changes of colour, caption and direction,
+// every pixel of the banner that differs from the frame before lies in what
+// the banner says it changed; the rest of the picture need not be shown again.
+void TestTitleBanner::changedPixelsHoldEveryChange()
+{
+    QFETCH(bool, led);
+    QFETCH(int, style);
+    QFETCH(double, scale);
+    QFETCH(QString, title);
+    TTitleBanner banner;
+    TAppSettings settings;
+    settings.Title = title;
+    settings.LED = led;
+    settings.LEDStyle = style;
+    const TBannerControl control{true, 300, 50, scale};
+    banner.UpdateTitlePanels(settings, control);
+    QCOMPARE(banner.ChangedPixels(), banner.Bitmap().rect());
+
+    int changedFrames = 0;
+    for (int i = 0; i < 500; ++i) {
+        if (i == 120)
+            settings.TitleFontColor = 0xFF20C0FF;
+        if (i == 240)
+            settings.Title = QStringLiteral("Ab");
+        if (i == 300)
+            settings.Title = QStringLiteral("   ");
+        if (i == 330)
+            settings.Title = title;
+        if (i == 400)
+            settings.LEDStyle = (style + 1) % 3;
+        QImage before = banner.Bitmap();
+        before.detach();
+        banner.UpdateTitlePanels(settings, control);
+        const QImage& after = banner.Bitmap();
+        const QRect changed = banner.ChangedPixels();
+        if (after.size() != before.size()) {
+            QCOMPARE(changed, after.rect());
+            continue;
+        }
+        QVERIFY(after.rect().contains(changed) || changed.isEmpty());
+        changedFrames += changed.isEmpty() ? 0 : 1;
+        for (int y = 0; y < after.height(); ++y) {
+            for (int x = 0; x < after.width(); ++x) {
+                if (after.pixel(x, y) != before.pixel(x, y) && !changed.contains(x, y))
+                    QFAIL(qPrintable(QStringLiteral("frame %1: (%2, %3) changed outside %4, %5 "
+                                                    "%6 x %7")
+                                         .arg(i)
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(changed.x())
+                                         .arg(changed.y())
+                                         .arg(changed.width())
+                                         .arg(changed.height())));
+            }
+        }
+    }
+    QVERIFY(changedFrames > 0);
+    // A hidden banner changes nothing.
+    banner.UpdateTitlePanels(settings, TBannerControl{false, 300, 50, scale});
+    QVERIFY(banner.ChangedPixels().isEmpty());
 }
 
 // However far a 100 000-character caption has gone, the banner shows text.
