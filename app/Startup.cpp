@@ -25,6 +25,9 @@ TApplicationWindows::TApplicationWindows(TRunMode mode, QSize sceneSize) : FMode
         break;
     case TRunMode::Preview:
     case TRunMode::Default:
+    case TRunMode::Root:
+    case TRunMode::WindowId:
+    case TRunMode::Window:
         createMain(sceneSize);
         createSettings();
         createAbout();

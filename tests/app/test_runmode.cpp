@@ -18,6 +18,10 @@ class TestRunMode : public QObject
 private Q_SLOTS:
     void dispatch_data();
     void dispatch();
+    void windowIds_data();
+    void windowIds();
+    void runRequest_data();
+    void runRequest();
     void windowsOfEachMode_data();
     void windowsOfEachMode();
     void malformedColourStopsStartup();
@@ -50,6 +54,25 @@ void TestRunMode::dispatch_data()
         TRunMode::Preview);
     row("second argument ignored", {QStringLiteral("/x"), QStringLiteral("/s")}, TRunMode::Default);
     row("/x", {QStringLiteral("/x")}, TRunMode::Default);
+    // XScreenSaver's switches, in both spellings, and only as the first argument.
+    row("--root", {QStringLiteral("--root")}, TRunMode::Root);
+    row("-root", {QStringLiteral("-root")}, TRunMode::Root);
+    row("--window-id", {QStringLiteral("--window-id"), QStringLiteral("0x400006")},
+        TRunMode::WindowId);
+    row("-window-id", {QStringLiteral("-window-id"), QStringLiteral("4194310")},
+        TRunMode::WindowId);
+    row("--window", {QStringLiteral("--window")}, TRunMode::Window);
+    row("-window", {QStringLiteral("-window")}, TRunMode::Window);
+    row("--root second", {QStringLiteral("/s"), QStringLiteral("--root")}, TRunMode::Show);
+    row("--window second", {QStringLiteral("-c"), QStringLiteral("--window")}, TRunMode::Configure);
+    row("--window-id second", {QStringLiteral("/x"), QStringLiteral("--window-id")},
+        TRunMode::Default);
+    row("--ROOT upper case", {QStringLiteral("--ROOT")}, TRunMode::Default);
+    row("---root", {QStringLiteral("---root")}, TRunMode::Default);
+    row("--root=1", {QStringLiteral("--root=1")}, TRunMode::Default);
+    row("--windows", {QStringLiteral("--windows")}, TRunMode::Default);
+    row("--window-id=5", {QStringLiteral("--window-id=5")}, TRunMode::Default);
+    row("root without dash", {QStringLiteral("root")}, TRunMode::Default);
 }
 
 void TestRunMode::dispatch()
@@ -57,6 +80,118 @@ void TestRunMode::dispatch()
     QFETCH(QStringList, arguments);
     QFETCH(TRunMode, mode);
     QCOMPARE(SelectRunMode(CommandArgFrom(arguments)), mode);
+}
+
+void TestRunMode::windowIds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<quint64>("id");
+    const auto row = [](const char* text, bool valid, quint64 id) {
+        QTest::newRow(text) << QString::fromLatin1(text) << valid << id;
+    };
+    row("4194310", true, 4194310);
+    row("0x400006", true, 0x400006);
+    row("0X400006", true, 0x400006);
+    row("0xABCdef", true, 0xABCDEF);
+    row("1", true, 1);
+    row("18446744073709551615", true, 18446744073709551615ULL);
+    row("0xffffffffffffffff", true, 0xFFFFFFFFFFFFFFFFULL);
+    row("18446744073709551616", false, 0);
+    row("0", false, 0);
+    row("0x0", false, 0);
+    row("", false, 0);
+    row("0x", false, 0);
+    row("abc", false, 0);
+    row("12ab", false, 0);
+    row("400006h", false, 0);
+    row("-5", false, 0);
+    row("+5", false, 0);
+    row(" 5", false, 0);
+    row("5 ", false, 0);
+    row("0x-5", false, 0);
+    row("1.5", false, 0);
+}
+
+void TestRunMode::windowIds()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(quint64, id);
+    const std::optional<quint64> parsed = ParseWindowId(text);
+    QCOMPARE(parsed.has_value(), valid);
+    if (valid)
+        QCOMPARE(*parsed, id);
+}
+
+// The window each mode draws in, and what is wrong when it cannot have one.
+void TestRunMode::runRequest_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("screensaverWindow");
+    QTest::addColumn<TRunMode>("mode");
+    QTest::addColumn<qint64>("host");   // -1: none
+    QTest::addColumn<QString>("error"); // a part of the message; empty: none
+    const auto row = [](const char* name, QStringList args, const char* env, TRunMode mode,
+                        qint64 host, const char* error) {
+        args.prepend(QStringLiteral("swirlmond"));
+        QTest::newRow(name) << args << QString::fromLatin1(env) << mode << host
+                            << QString::fromLatin1(error);
+    };
+    const auto a = [](std::initializer_list<const char*> texts) {
+        QStringList list;
+        for (const char* t : texts)
+            list << QString::fromLatin1(t);
+        return list;
+    };
+    row("no argument", {}, "", TRunMode::Default, -1, "");
+    row("/s ignores the variable", a({"/s"}), "0x10", TRunMode::Show, -1, "");
+    row("/c with a handle", a({"/c:1234"}), "", TRunMode::Configure, -1, "");
+    row("/p alone", a({"/p"}), "", TRunMode::Preview, -1, "");
+    row("/p handle", a({"/p", "1234"}), "", TRunMode::Preview, 1234, "");
+    row("-p handle", a({"-p", "98765"}), "", TRunMode::Preview, 98765, "");
+    row("/p:handle", a({"/p:4321"}), "", TRunMode::Preview, 4321, "");
+    row("-p:handle", a({"-p:77"}), "", TRunMode::Preview, 77, "");
+    row("/p: then handle", a({"/p:", "55"}), "", TRunMode::Preview, 55, "");
+    row("/p:handle wins", a({"/p:12", "34"}), "", TRunMode::Preview, 12, "");
+    row("/p bad handle", a({"/p", "window"}), "", TRunMode::Preview, -1, "");
+    row("/p:bad handle", a({"/p:x1"}), "", TRunMode::Preview, -1, "");
+    row("/p handle 0", a({"/p", "0"}), "", TRunMode::Preview, -1, "");
+    row("/p ignores the variable", a({"/p"}), "0x10", TRunMode::Preview, -1, "");
+    row("--root on the root window", a({"--root"}), "", TRunMode::Root, -1, "");
+    row("--root hex variable", a({"--root"}), "0x1e00007", TRunMode::Root, 0x1e00007, "");
+    row("-root decimal variable", a({"-root"}), "31457287", TRunMode::Root, 31457287, "");
+    row("--root bad variable", a({"--root"}), "screen", TRunMode::Root, -1,
+        "XSCREENSAVER_WINDOW is \"screen\"");
+    row("--root variable 0", a({"--root"}), "0", TRunMode::Root, -1, "XSCREENSAVER_WINDOW");
+    row("--window-id hex", a({"--window-id", "0x400006"}), "", TRunMode::WindowId, 0x400006, "");
+    row("-window-id decimal", a({"-window-id", "4194310"}), "0x10", TRunMode::WindowId, 4194310,
+        "");
+    row("--window-id missing", a({"--window-id"}), "", TRunMode::WindowId, -1,
+        "--window-id needs a window id");
+    row("--window-id bad", a({"--window-id", "main"}), "", TRunMode::WindowId, -1,
+        "--window-id \"main\": not a window id");
+    row("-window-id 0", a({"-window-id", "0"}), "", TRunMode::WindowId, -1, "-window-id \"0\"");
+    row("--window", a({"--window"}), "0x10", TRunMode::Window, -1, "");
+    row("-window", a({"-window", "1234"}), "", TRunMode::Window, -1, "");
+}
+
+void TestRunMode::runRequest()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, screensaverWindow);
+    QFETCH(TRunMode, mode);
+    QFETCH(qint64, host);
+    QFETCH(QString, error);
+    const TRunRequest request = RunRequestFrom(arguments, screensaverWindow);
+    QCOMPARE(request.Mode, mode);
+    QCOMPARE(request.HostWindow.has_value(), host >= 0);
+    if (host >= 0)
+        QCOMPARE(*request.HostWindow, quint64(host));
+    if (error.isEmpty())
+        QVERIFY2(request.Error.isEmpty(), qPrintable(request.Error));
+    else
+        QVERIFY2(request.Error.contains(error), qPrintable(request.Error));
 }
 
 void TestRunMode::windowsOfEachMode_data()
