@@ -59,4 +59,17 @@ if(EXISTS ${xscreensaver_config})
     file(CREATE_LINK ${hack_target} ${PROJECT_BINARY_DIR}/xscreensaver/swirlmond SYMBOLIC)
     # Installing a link installs the link, not what it points to.
     install(FILES ${PROJECT_BINARY_DIR}/xscreensaver/swirlmond DESTINATION ${hack_dir})
+    # XScreenSaver's settings program lists the hack by this file: it must be
+    # well-formed, name the program, start it with --root, tell where its own
+    # settings are, and offer no option that the program does not understand.
+    find_program(XMLLINT xmllint)
+    if(SWIRLMOND_BUILD_TESTS AND XMLLINT)
+        add_test(NAME xscreensaver_config
+                 COMMAND ${XMLLINT} --xpath
+                         "/screensaver[@name='swirlmond' and @_label='Swirlmond'
+                           and count(command)=1 and command/@arg='--root'
+                           and contains(_description, 'swirlmond /c')
+                           and not(number|boolean|select|string|file|hgroup|vgroup)]"
+                         ${xscreensaver_config})
+    endif()
 endif()
