@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/QuitSignals.h"
 #include "base/AppError.h"
 #include "base/Application.h"
 #include "dialogs/ColorComboBox.h"
@@ -105,6 +106,7 @@ void TApplicationWindows::ShowMainWindow()
 
 int RunApplication(const QStringList& arguments)
 {
+    EndOnQuitSignals();
     SwitchLanguage(ReadLanguageIndex());
     const TRunMode mode = SelectRunMode(CommandArgFrom(arguments));
     std::unique_ptr<TApplicationWindows> windows;

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
+
 Q_DECLARE_METATYPE(TRunMode)
 
 class TestRunMode : public QObject
@@ -26,6 +28,8 @@ private Q_SLOTS:
     void windowsOfEachMode();
     void malformedColourStopsStartup();
     void startsInTheStoredLanguage();
+    void quitSignalsEndTheLoop_data();
+    void quitSignalsEndTheLoop();
 };
 
 void TestRunMode::dispatch_data()
@@ -261,6 +265,37 @@ void TestRunMode::startsInTheStoredLanguage()
     QCOMPARE(caption, QStringLiteral("Swirlmond Bildschirmschoner"));
     QVERIFY(env.Errors.isEmpty());
     SwitchLanguage(LangEnglish);
+}
+
+void TestRunMode::quitSignalsEndTheLoop_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+// XScreenSaver ends its hacks with SIGTERM, a terminal with SIGINT: the event
+// loop ends with exit code 0 and the windows go as after Escape.
+void TestRunMode::quitSignalsEndTheLoop()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(int, signal);
+    TTestEnvironment env;
+    env.writeIni("[Settings]\nMusicOn=0\n");
+    bool sceneWasThere = false;
+    QTimer::singleShot(50, [&sceneWasThere, signal] {
+        sceneWasThere = Form_Main != nullptr;
+        std::raise(signal);
+    });
+    // Should the signal not end the loop, this ends it with another code.
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });
+    QCOMPARE(RunApplication({QStringLiteral("swirlmond")}), 0);
+    QVERIFY(sceneWasThere);
+    QCOMPARE(Form_Main, nullptr);
+    QVERIFY(Application::TerminateRequested());
+#else
+    QSKIP("no quit signals on this platform");
+#endif
 }
 
 QTEST_MAIN(TestRunMode)
