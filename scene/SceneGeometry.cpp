@@ -1,5 +1,7 @@
 #include "scene/SceneGeometry.h"
 
+#include <cmath>
+
 int ClientW = GeometryBeforeCreation;
 int ClientH = GeometryBeforeCreation;
 int HalfClientW = GeometryBeforeCreation;
@@ -18,6 +20,23 @@ TSceneGeometry SceneGeometryFor(int clientW, int clientH)
     g.TopHeight = g.HalfClientW / 8;
     g.BottomHeight = g.HalfClientW / 8;
     g.SideWidth = g.HalfClientW / 4;
+    return g;
+}
+
+TSceneGeometry DevicePixelGeometry(const TSceneGeometry& logical, double ratio)
+{
+    const auto scaled = [ratio](int length) { return int(std::lround(length * ratio)); };
+    TSceneGeometry g;
+    g.ClientW = scaled(logical.ClientW);
+    g.ClientH = scaled(logical.ClientH);
+    g.HalfClientW = scaled(logical.HalfClientW);
+    g.HalfClientH = scaled(logical.HalfClientH);
+    g.CenterX = scaled(logical.CenterX);
+    g.CenterY = scaled(logical.CenterY);
+    g.FigureRadius = scaled(logical.FigureRadius);
+    g.TopHeight = scaled(logical.TopHeight);
+    g.BottomHeight = scaled(logical.BottomHeight);
+    g.SideWidth = scaled(logical.SideWidth);
     return g;
 }
 

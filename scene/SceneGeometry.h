@@ -31,5 +31,11 @@ constexpr int FigureRadiusFor(int halfW, int halfH)
 
 TSceneGeometry SceneGeometryFor(int clientW, int clientH);
 
+// The same scene in device pixels, for drawing at a device pixel ratio above
+// 1: every position and length of the logical geometry times the ratio,
+// rounded to whole pixels, so that the figure drawn there is the logical
+// figure drawn finer. At ratio 1 it is the logical geometry.
+TSceneGeometry DevicePixelGeometry(const TSceneGeometry& logical, double ratio);
+
 // Stores the geometry in the process-wide values above.
 void SetSceneGeometry(const TSceneGeometry& geometry);

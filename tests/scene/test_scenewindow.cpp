@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -69,6 +70,8 @@ class TestSceneWindow : public QObject
 private Q_SLOTS:
     void geometry_data();
     void geometry();
+    void devicePixelGeometry_data();
+    void devicePixelGeometry();
     void windowTakesGeometryOnce();
     void keys_data();
     void keys();
@@ -118,6 +121,54 @@ void TestSceneWindow::geometry()
     QCOMPARE(g.TopHeight, bannerHeight);
     QCOMPARE(g.BottomHeight, bannerHeight);
     QCOMPARE(g.SideWidth, sideWidth);
+}
+
+// Drawing at a device pixel ratio: the logical geometry's lengths times the
+// ratio, the figure's radius scaled rather than worked out anew.
+void TestSceneWindow::devicePixelGeometry_data()
+{
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QSize>("pixels");
+    QTest::addColumn<QPoint>("centre");
+    QTest::addColumn<int>("radius");
+    QTest::addColumn<int>("bannerHeight");
+    QTest::addColumn<int>("sideWidth");
+    QTest::newRow("ratio 1") << QSize(1920, 1080) << 1.0 << QSize(1920, 1080) << QPoint(960, 540)
+                             << 225 << 120 << 240;
+    QTest::newRow("ratio 2") << QSize(1920, 1080) << 2.0 << QSize(3840, 2160) << QPoint(1920, 1080)
+                             << 450 << 240 << 480;
+    QTest::newRow("ratio 2, odd sizes")
+        << QSize(1367, 769) << 2.0 << QSize(2734, 1538) << QPoint(1366, 768) << 320 << 170 << 340;
+    QTest::newRow("ratio 1.5") << QSize(1280, 720) << 1.5 << QSize(1920, 1080) << QPoint(960, 540)
+                               << 225 << 120 << 240;
+    // 225 x 1.5 rounds to 338; worked out anew for 2880 x 1620 it would be
+    // (810 x 5) div 12 = 337.
+    QTest::newRow("ratio 1.5, radius scaled")
+        << QSize(1920, 1080) << 1.5 << QSize(2880, 1620) << QPoint(1440, 810) << 338 << 180 << 360;
+    QTest::newRow("ratio 1.25, rounded")
+        << QSize(1001, 601) << 1.25 << QSize(1251, 751) << QPoint(625, 375) << 156 << 78 << 156;
+}
+
+void TestSceneWindow::devicePixelGeometry()
+{
+    QFETCH(QSize, client);
+    QFETCH(double, ratio);
+    QFETCH(QSize, pixels);
+    QFETCH(QPoint, centre);
+    QFETCH(int, radius);
+    QFETCH(int, bannerHeight);
+    QFETCH(int, sideWidth);
+    const TSceneGeometry logical = SceneGeometryFor(client.width(), client.height());
+    const TSceneGeometry g = DevicePixelGeometry(logical, ratio);
+    QCOMPARE(QSize(g.ClientW, g.ClientH), pixels);
+    QCOMPARE(QPoint(g.CenterX, g.CenterY), centre);
+    QCOMPARE(g.FigureRadius, radius);
+    QCOMPARE(g.TopHeight, bannerHeight);
+    QCOMPARE(g.BottomHeight, bannerHeight);
+    QCOMPARE(g.SideWidth, sideWidth);
+    QCOMPARE(g.HalfClientW, int(std::lround(logical.HalfClientW * ratio)));
+    QCOMPARE(g.HalfClientH, int(std::lround(logical.HalfClientH * ratio)));
 }
 
 // The window lays its panels out for the size it had at creation and stretches
