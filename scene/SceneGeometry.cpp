@@ -40,6 +40,17 @@ TSceneGeometry DevicePixelGeometry(const TSceneGeometry& logical, double ratio)
     return g;
 }
 
+QRect LogicalRectCovering(const QRect& devicePixels, double ratio)
+{
+    if (devicePixels.isEmpty() || ratio <= 0)
+        return {};
+    const int left = int(std::floor(devicePixels.left() / ratio));
+    const int top = int(std::floor(devicePixels.top() / ratio));
+    const int right = int(std::ceil((devicePixels.right() + 1) / ratio));
+    const int bottom = int(std::ceil((devicePixels.bottom() + 1) / ratio));
+    return QRect(left, top, right - left, bottom - top);
+}
+
 void SetSceneGeometry(const TSceneGeometry& geometry)
 {
     ClientW = geometry.ClientW;

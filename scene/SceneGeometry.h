@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 // The scene's size, taken once when the scene window is created. The window
 // does not follow later size changes: it stretches its picture instead.
 extern int ClientW;
@@ -36,6 +38,10 @@ TSceneGeometry SceneGeometryFor(int clientW, int clientH);
 // rounded to whole pixels, so that the figure drawn there is the logical
 // figure drawn finer. At ratio 1 it is the logical geometry.
 TSceneGeometry DevicePixelGeometry(const TSceneGeometry& logical, double ratio);
+
+// The logical pixels that show these device pixels at ratio: the smallest
+// rectangle of whole logical pixels that covers them.
+QRect LogicalRectCovering(const QRect& devicePixels, double ratio);
 
 // Stores the geometry in the process-wide values above.
 void SetSceneGeometry(const TSceneGeometry& geometry);

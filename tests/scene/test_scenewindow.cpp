@@ -72,6 +72,8 @@ private Q_SLOTS:
     void geometry();
     void devicePixelGeometry_data();
     void devicePixelGeometry();
+    void logicalRectCovering_data();
+    void logicalRectCovering();
     void windowTakesGeometryOnce();
     void keys_data();
     void keys();
@@ -169,6 +171,34 @@ void TestSceneWindow::devicePixelGeometry()
     QCOMPARE(g.SideWidth, sideWidth);
     QCOMPARE(g.HalfClientW, int(std::lround(logical.HalfClientW * ratio)));
     QCOMPARE(g.HalfClientH, int(std::lround(logical.HalfClientH * ratio)));
+}
+
+void TestSceneWindow::logicalRectCovering_data()
+{
+    QTest::addColumn<QRect>("pixels");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QRect>("covering");
+    QTest::newRow("ratio 1") << QRect(3, 4, 5, 6) << 1.0 << QRect(3, 4, 5, 6);
+    QTest::newRow("ratio 2, even") << QRect(4, 6, 8, 2) << 2.0 << QRect(2, 3, 4, 1);
+    QTest::newRow("ratio 2, odd") << QRect(5, 7, 1, 1) << 2.0 << QRect(2, 3, 1, 1);
+    QTest::newRow("ratio 2, across") << QRect(5, 7, 2, 2) << 2.0 << QRect(2, 3, 2, 2);
+    QTest::newRow("ratio 1.5") << QRect(2, 0, 2, 3) << 1.5 << QRect(1, 0, 2, 2);
+    QTest::newRow("ratio 1.25, corner") << QRect(0, 0, 1, 1) << 1.25 << QRect(0, 0, 1, 1);
+    QTest::newRow("empty") << QRect() << 2.0 << QRect();
+}
+
+void TestSceneWindow::logicalRectCovering()
+{
+    QFETCH(QRect, pixels);
+    QFETCH(double, ratio);
+    QFETCH(QRect, covering);
+    const QRect r = LogicalRectCovering(pixels, ratio);
+    QCOMPARE(r, covering);
+    // Every device pixel given lies in the logical rectangle.
+    if (!pixels.isEmpty()) {
+        const QRectF shown(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio);
+        QVERIFY(shown.contains(QRectF(pixels)));
+    }
 }
 
 // The window lays its panels out for the size it had at creation and stretches
