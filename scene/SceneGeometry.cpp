@@ -51,6 +51,17 @@ QRect LogicalRectCovering(const QRect& devicePixels, double ratio)
     return QRect(left, top, right - left, bottom - top);
 }
 
+QRect DevicePixelsOf(const QRect& logical, double ratio)
+{
+    if (logical.isEmpty() || ratio <= 0)
+        return {};
+    const int left = int(std::floor(logical.left() * ratio));
+    const int top = int(std::floor(logical.top() * ratio));
+    const int right = int(std::ceil((logical.right() + 1) * ratio));
+    const int bottom = int(std::ceil((logical.bottom() + 1) * ratio));
+    return QRect(left, top, right - left, bottom - top);
+}
+
 void SetSceneGeometry(const TSceneGeometry& geometry)
 {
     ClientW = geometry.ClientW;

@@ -43,5 +43,9 @@ TSceneGeometry DevicePixelGeometry(const TSceneGeometry& logical, double ratio);
 // rectangle of whole logical pixels that covers them.
 QRect LogicalRectCovering(const QRect& devicePixels, double ratio);
 
+// The device pixels that show these logical pixels at ratio, every pixel
+// that they touch.
+QRect DevicePixelsOf(const QRect& logical, double ratio);
+
 // Stores the geometry in the process-wide values above.
 void SetSceneGeometry(const TSceneGeometry& geometry);

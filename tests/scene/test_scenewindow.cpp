@@ -74,6 +74,8 @@ private Q_SLOTS:
     void devicePixelGeometry();
     void logicalRectCovering_data();
     void logicalRectCovering();
+    void devicePixelsOf_data();
+    void devicePixelsOf();
     void windowTakesGeometryOnce();
     void keys_data();
     void keys();
@@ -199,6 +201,32 @@ void TestSceneWindow::logicalRectCovering()
         const QRectF shown(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio);
         QVERIFY(shown.contains(QRectF(pixels)));
     }
+}
+
+void TestSceneWindow::devicePixelsOf_data()
+{
+    QTest::addColumn<QRect>("logical");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QRect>("pixels");
+    QTest::newRow("ratio 1") << QRect(3, 4, 5, 6) << 1.0 << QRect(3, 4, 5, 6);
+    QTest::newRow("ratio 2") << QRect(2, 3, 4, 1) << 2.0 << QRect(4, 6, 8, 2);
+    QTest::newRow("ratio 1.5, even start") << QRect(2, 0, 2, 2) << 1.5 << QRect(3, 0, 3, 3);
+    QTest::newRow("ratio 1.5, odd start") << QRect(1, 1, 1, 1) << 1.5 << QRect(1, 1, 2, 2);
+    QTest::newRow("ratio 1.25") << QRect(0, 0, 3, 1) << 1.25 << QRect(0, 0, 4, 2);
+    QTest::newRow("empty") << QRect() << 2.0 << QRect();
+}
+
+// Each way round the conversion covers what it is given, so a repaint of
+// what changed never leaves a pixel out.
+void TestSceneWindow::devicePixelsOf()
+{
+    QFETCH(QRect, logical);
+    QFETCH(double, ratio);
+    QFETCH(QRect, pixels);
+    const QRect r = DevicePixelsOf(logical, ratio);
+    QCOMPARE(r, pixels);
+    if (!logical.isEmpty())
+        QVERIFY(LogicalRectCovering(r, ratio).contains(logical));
 }
 
 // The window lays its panels out for the size it had at creation and stretches
