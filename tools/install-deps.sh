@@ -9,6 +9,8 @@ packages=(
     # The fuzz targets: clang with its libFuzzer runtime
     clang libclang-rt-14-dev
     qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
+    # X11: the scene inside XScreenSaver's or another program's window
+    libxcb1-dev
     libbenchmark-dev
     fonts-dejavu-core
     # With DejaVu (Latin, Cyrillic, Arabic): Chinese, Japanese, Korean; Devanagari;
@@ -19,6 +21,8 @@ packages=(
     # The Debian package: dpkg-shlibdeps and file for CPack, and the desktop
     # entry's validator
     dpkg-dev file desktop-file-utils
+    # The XScreenSaver description file's check
+    libxml2-utils
 )
 
 missing=()
