@@ -73,6 +73,10 @@ public:
     const QImage& Buffer() const { return FBuffer; }
 
     const TTurnState& Turn() const { return FTurn; }
+    // Takes over another scene's turn, as a scene laid out anew for another
+    // size goes on turning where the old one was; the particle ring follows
+    // its direction with the next frame.
+    void SetTurn(const TTurnState& turn) { FTurn = turn; }
     // The direction the particle ring was last laid out for.
     TRotateDir AnimationDirection() const { return FAnimationDirection; }
     const TParticleRing& Ring() const { return FRing; }

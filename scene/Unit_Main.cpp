@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -33,17 +34,39 @@ constexpr int MovesThatEndTheSaver = 2;
 constexpr qreal HoverOpacity = 0.8;
 constexpr QRgb InitialBackground = 0xFF000080;
 
-QSize screenSize()
+QSize screenSize(const QScreen* screen)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().size()
                   : QSize(GeometryBeforeCreation, GeometryBeforeCreation);
+}
+
+Qt::WindowFlags sceneWindowFlags(TSceneWindowKind kind)
+{
+    switch (kind) {
+    case TSceneWindowKind::Embedded:
+        // The owner of the window it is in takes the input: none reaches this
+        // window, which never has the focus. The root window has no window
+        // manager between it and its children.
+        return Qt::Window | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
+               Qt::WindowDoesNotAcceptFocus | Qt::BypassWindowManagerHint;
+    case TSceneWindowKind::Ordinary:
+        return Qt::Window;
+    case TSceneWindowKind::FullScreen:
+        break;
+    }
+    return Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
 }
 
 } // namespace
 
 TForm_Main::TForm_Main(QWidget* parent, QSize clientSize)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    : TForm_Main(TSceneWindowOptions{TSceneWindowKind::FullScreen, clientSize, nullptr, nullptr},
+                 parent)
+{
+}
+
+TForm_Main::TForm_Main(const TSceneWindowOptions& options, QWidget* parent)
+    : QWidget(parent, sceneWindowFlags(options.Kind)), FKind(options.Kind), FLeader(options.Leader),
       FTickSource(Application::SystemTickCount)
 {
     // The components first, as a designed form has them before it is created.
@@ -75,7 +98,9 @@ TForm_Main::TForm_Main(QWidget* parent, QSize clientSize)
     Timer_ScreenSaverStartup = new QTimer(this);
     Timer_Music = new QTimer(this);
     Timer_Music->setInterval(MusicCheckIntervalMs);
-    MediaPlayer1 = new TQtMediaPlayer(this);
+    // One player for all screens: the first screen's window has it.
+    if (!FLeader)
+        MediaPlayer1 = new TQtMediaPlayer(this);
     connect(Timer_Animation, &QTimer::timeout, this, [this] { Timer_AnimationTimer(); });
     connect(Timer_AutoChangeFillColor, &QTimer::timeout, this,
             [this] { Timer_AutoChangeFillColorTimer(); });
@@ -92,17 +117,28 @@ TForm_Main::TForm_Main(QWidget* parent, QSize clientSize)
         Application::Guarded([this] { Timer_MusicTimer(); });
         FInMusicCheck = false;
     });
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(FKind == TSceneWindowKind::Embedded ? Qt::NoFocus : Qt::StrongFocus);
     setMouseTracking(true);
 
-    FormCreate(clientSize.isEmpty() ? screenSize() : clientSize);
-    Form_Main = this;
+    QScreen* screen = options.Screen ? options.Screen : QGuiApplication::primaryScreen();
+    if (FLeader)
+        FLeader->FOtherScreens.push_back(this);
+    FormCreate(options.ClientSize.isEmpty() ? screenSize(screen) : options.ClientSize, screen);
+    if (!FLeader)
+        Form_Main = this;
 }
 
 TForm_Main::~TForm_Main()
 {
     if (Form_Main == this)
         Form_Main = nullptr;
+    if (FLeader) {
+        auto& others = FLeader->FOtherScreens;
+        others.erase(std::remove(others.begin(), others.end(), this), others.end());
+    }
+    // Left on their own, the other screens' windows stand still.
+    for (TForm_Main* other : FOtherScreens)
+        other->FLeader = nullptr;
     reportShownFrames();
     FormDestroy();
     // The image controls show the scene's and the banner's bitmaps, which are
@@ -113,29 +149,43 @@ TForm_Main::~TForm_Main()
     Image1 = nullptr;
 }
 
-void TForm_Main::FormCreate(QSize clientSize)
+void TForm_Main::FormCreate(QSize clientSize, QScreen* screen)
 {
     LocalizeDlg();
-    // Full screen by our own geometry too, so the window covers the screen
-    // even where no window manager honours the full-screen request.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().topLeft());
-    resize(clientSize);
+    if (FKind == TSceneWindowKind::FullScreen) {
+        // Full screen by our own geometry too, so the window covers the
+        // screen even where no window manager honours the full-screen request.
+        if (screen) {
+            setScreen(screen);
+            move(screen->geometry().topLeft());
+        }
+        resize(clientSize);
+        setWindowState(Qt::WindowMaximized | Qt::WindowFullScreen);
+    } else {
+        // An embedded window covers the window it is in.
+        if (FKind == TSceneWindowKind::Embedded)
+            move(0, 0);
+        resize(clientSize);
+    }
     Image1->setGeometry(QRect(QPoint(), clientSize));
-    setWindowState(Qt::WindowMaximized | Qt::WindowFullScreen);
     setBackgroundFill(InitialBackground);
 
     FGeometry = SceneGeometryFor(clientSize.width(), clientSize.height());
-    SetSceneGeometry(FGeometry);
+    // The process-wide values are the first screen's.
+    if (!FLeader)
+        SetSceneGeometry(FGeometry);
 
     FScreenSaverStartup = false;
     FMouseMoveCount = 0;
     FLastMousePos = QPointF(-1, -1);
-    Timer_ScreenSaverStartup->start(StartupGraceMs);
 
-    AppSettings.TaijiStep = 0.05;
-    LoadSettings();
-    setBackgroundFill(AppSettings.FillColor);
+    // The first screen's window has loaded the settings already.
+    if (!FLeader) {
+        Timer_ScreenSaverStartup->start(StartupGraceMs);
+        AppSettings.TaijiStep = 0.05;
+        LoadSettings();
+    }
+    setBackgroundFill(FLeader ? FLeader->FBackgroundFill : AppSettings.FillColor);
     ShowPanels();
 
     // The turn state and the banner caches start at their creation values
@@ -145,6 +195,9 @@ void TForm_Main::FormCreate(QSize clientSize)
     UpdateTitlePanels();
 
     FIsAnimating = true;
+    // The first screen's timers run the frames of every screen.
+    if (FLeader)
+        return;
     Timer_Animation->start(FrameIntervalMs);
     Timer_AutoChangeFillColor->start();
     Timer_Music->start();
@@ -153,7 +206,8 @@ void TForm_Main::FormCreate(QSize clientSize)
 void TForm_Main::FormDestroy()
 {
     Timer_Music->stop();
-    MediaPlayer1->Stop();
+    if (MediaPlayer1)
+        MediaPlayer1->Stop();
 }
 
 void TForm_Main::LoadSettings()
@@ -166,6 +220,8 @@ void TForm_Main::LocalizeDlg()
     setWindowTitle(CatalogueText(TxtProductTitle));
     Label1->setText(CatalogueText(TxtFooterLine));
     repaintAll();
+    for (TForm_Main* other : FOtherScreens)
+        other->LocalizeDlg();
 }
 
 void TForm_Main::setFullRedraw(bool fullRedraw)
@@ -185,14 +241,37 @@ void TForm_Main::setBackgroundFill(QRgb color)
 {
     FBackgroundFill = color;
     repaintAll();
+    for (TForm_Main* other : FOtherScreens)
+        other->setBackgroundFill(color);
 }
 
 void TForm_Main::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     Image1->setGeometry(rect());
+    if (FKind != TSceneWindowKind::FullScreen && FScene &&
+        size() != QSize(FGeometry.ClientW, FGeometry.ClientH))
+        layOutAnew(size());
     layoutPanels();
     repaintAll();
+}
+
+// A window that is not full screen follows its size: the geometry, the
+// buffer, the ring and the panels as for a new window of that size, with the
+// figure's turn going on where it was.
+void TForm_Main::layOutAnew(QSize size)
+{
+    FGeometry = SceneGeometryFor(size.width(), size.height());
+    if (!FLeader)
+        SetSceneGeometry(FGeometry);
+    auto scene = std::make_unique<TScene>(FGeometry);
+    scene->SetFullRedraw(FFullRedraw);
+    scene->SetTurn(FScene->Turn());
+    FScene = std::move(scene);
+    layoutPanels();
+    UpdateTitlePanels();
+    if (!inputOwner().FIsAnimating)
+        DrawStaticFrame();
 }
 
 // The banner and the couplet panels go together; the bottom strip has its own setting.
@@ -326,8 +405,11 @@ void TForm_Main::reportShownFrames() const
 
 void TForm_Main::Timer_AnimationTimer()
 {
-    if (FIsAnimating)
-        AnimateFrame();
+    if (!FIsAnimating)
+        return;
+    AnimateFrame();
+    for (TForm_Main* other : FOtherScreens)
+        other->AnimateFrame();
 }
 
 void TForm_Main::AnimateFrame()
@@ -399,17 +481,29 @@ void TForm_Main::Timer_MusicTimer()
 
 void TForm_Main::UpdateMusic()
 {
-    FBackgroundMusic.UpdateMusic(*MediaPlayer1, AppSettings.MusicOn, AppSettings.MusicFile);
+    if (MediaPlayer1)
+        FBackgroundMusic.UpdateMusic(*MediaPlayer1, AppSettings.MusicOn, AppSettings.MusicFile);
 }
 
 void TForm_Main::ApplySettingsNow()
 {
     ShowPanels();
     UpdateTitlePanels();
+    for (TForm_Main* other : FOtherScreens) {
+        other->ShowPanels();
+        other->UpdateTitlePanels();
+    }
     Timer_AutoChangeFillColorTimer();
     if (!FIsAnimating)
-        DrawStaticFrame();
+        drawStaticFrames();
     UpdateMusic();
+}
+
+void TForm_Main::drawStaticFrames()
+{
+    DrawStaticFrame();
+    for (TForm_Main* other : FOtherScreens)
+        other->DrawStaticFrame();
 }
 
 void TForm_Main::ExitIfScreenSaver()
@@ -418,9 +512,15 @@ void TForm_Main::ExitIfScreenSaver()
         Application::Terminate();
 }
 
+// Input on any screen counts as input on the first one, whose state it
+// changes; in a window that is not full screen the input is not the scene's.
 void TForm_Main::keyPressEvent(QKeyEvent* event)
 {
-    Application::Guarded([&] { FormKeyDown(event->key(), event->text()); });
+    if (!takesInput()) {
+        event->ignore();
+        return;
+    }
+    Application::Guarded([&] { inputOwner().FormKeyDown(event->key(), event->text()); });
     event->accept();
 }
 
@@ -458,7 +558,7 @@ bool TForm_Main::TogglePause(bool showStill)
     Timer_AutoChangeFillColor->stop();
     Application::ProcessMessages();
     if (showStill)
-        DrawStaticFrame();
+        drawStaticFrames();
     FScreenSaverStartup = true;
     return true;
 }
@@ -498,7 +598,7 @@ void TForm_Main::PointerInput()
 
 void TForm_Main::Image1MouseEnter()
 {
-    if (FScreenSaverStartup)
+    if (!takesInput() || inputOwner().FScreenSaverStartup)
         return;
     FRepaintAll = true; // the opacity changes all of the picture
     Image1->setOpacity(HoverOpacity);
@@ -507,36 +607,43 @@ void TForm_Main::Image1MouseEnter()
 
 void TForm_Main::Image1MouseLeave()
 {
-    if (FScreenSaverStartup)
+    if (!takesInput() || inputOwner().FScreenSaverStartup)
         return;
     FRepaintAll = true;
     Image1->setOpacity(1.0);
     unsetCursor();
 }
 
+// Pointer positions count on the screens' common desktop, so that a movement
+// from one screen's window to another's is a movement too.
 void TForm_Main::mouseMoveEvent(QMouseEvent* event)
 {
-    FormMouseMove(event->position());
+    if (takesInput())
+        inputOwner().FormMouseMove(event->globalPosition());
 }
 
 void TForm_Main::mousePressEvent(QMouseEvent*)
 {
-    PointerInput();
+    if (takesInput())
+        inputOwner().PointerInput();
 }
 
 void TForm_Main::mouseReleaseEvent(QMouseEvent*)
 {
-    PointerInput();
+    if (takesInput())
+        inputOwner().PointerInput();
 }
 
 void TForm_Main::mouseDoubleClickEvent(QMouseEvent*)
 {
-    PointerInput();
+    if (takesInput())
+        inputOwner().PointerInput();
 }
 
 void TForm_Main::wheelEvent(QWheelEvent*)
 {
-    PointerInput();
+    if (takesInput())
+        inputOwner().PointerInput();
 }
 
 bool TForm_Main::eventFilter(QObject* watched, QEvent* event)
@@ -545,13 +652,15 @@ bool TForm_Main::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseMove:
-        FormMouseMove(static_cast<QMouseEvent*>(event)->position());
+        if (takesInput())
+            inputOwner().FormMouseMove(static_cast<QMouseEvent*>(event)->globalPosition());
         return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
-        PointerInput();
+        if (takesInput())
+            inputOwner().PointerInput();
         return true;
     case QEvent::Enter:
         Image1MouseEnter();

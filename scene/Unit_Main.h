@@ -15,6 +15,7 @@
 #include <vector>
 
 class QLabel;
+class QScreen;
 class QTimer;
 class TImageView;
 class TQtMediaPlayer;
@@ -30,9 +31,39 @@ public:
     virtual QRgb SelectColor(int index) = 0;
 };
 
-// The full-screen scene window: runs the frame loop, shows the frame with the
-// panels over it, and turns key and pointer input into pause, still picture,
-// settings and quit.
+class TForm_Main;
+
+// Where a scene window shows the scene, and whose the input is there.
+enum class TSceneWindowKind
+{
+    // Covers its screen and stays on top; keys and the pointer pause it, open
+    // the settings and, in screen-saver mode, end the program.
+    FullScreen,
+    // A child window of another program's window, such as XScreenSaver's or
+    // the system's preview; the input is that program's.
+    Embedded,
+    // An ordinary window of its own; it too leaves the input alone.
+    Ordinary,
+};
+
+struct TSceneWindowOptions
+{
+    TSceneWindowKind Kind = TSceneWindowKind::FullScreen;
+    // The size the scene is first laid out for; empty means the whole screen.
+    QSize ClientSize;
+    // The screen a full-screen window covers; null means the primary screen.
+    QScreen* Screen = nullptr;
+    // For the scene on a further screen: the first screen's window, whose
+    // timers run this one's frames, whose input state and pause this one
+    // shares, and which alone plays the music.
+    TForm_Main* Leader = nullptr;
+};
+
+// The scene window: runs the frame loop, shows the frame with the panels over
+// it, and, full screen, turns key and pointer input into pause, still
+// picture, settings and quit. A full-screen window keeps the layout it was
+// created with; an embedded or ordinary one lays the scene out anew for
+// every size it is given.
 class TForm_Main : public QWidget
 {
     Q_OBJECT
@@ -41,6 +72,7 @@ public:
     // clientSize: the size the scene is laid out for; empty means the whole
     // screen the window opens on.
     explicit TForm_Main(QWidget* parent = nullptr, QSize clientSize = QSize());
+    explicit TForm_Main(const TSceneWindowOptions& options, QWidget* parent = nullptr);
     ~TForm_Main() override;
 
     void ApplySettingsNow();
@@ -68,6 +100,12 @@ public:
     bool fullRedraw() const { return FFullRedraw; }
 
     // Read access for tests and tools.
+    TSceneWindowKind kind() const { return FKind; }
+    // The first screen's window, for the scene on a further screen.
+    TForm_Main* leader() const { return FLeader; }
+    // The further screens' windows, for the first screen's.
+    const std::vector<TForm_Main*>& otherScreens() const { return FOtherScreens; }
+    const TSceneGeometry& sceneGeometry() const { return FGeometry; }
     const TScene& scene() const { return *FScene; }
     TScene& scene() { return *FScene; }
     bool isAnimating() const { return FIsAnimating; }
@@ -108,7 +146,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormCreate(QSize clientSize);
+    void FormCreate(QSize clientSize, QScreen* screen);
     void FormDestroy();
     void LoadSettings();
     void AnimateFrame();
@@ -127,6 +165,12 @@ private:
     // Returns true when it paused.
     bool TogglePause(bool showStill);
     void ShowPanels();
+
+    // The window whose input state counts: the first screen's.
+    TForm_Main& inputOwner() { return FLeader ? *FLeader : *this; }
+    bool takesInput() const { return FKind == TSceneWindowKind::FullScreen; }
+    void layOutAnew(QSize size);
+    void drawStaticFrames(); // on every screen
 
     void setBackgroundFill(QRgb color);
     void layoutPanels();
@@ -149,6 +193,10 @@ private:
     QTimer* Timer_ScreenSaverStartup = nullptr;
     QTimer* Timer_Music = nullptr;
     TQtMediaPlayer* MediaPlayer1 = nullptr;
+
+    TSceneWindowKind FKind = TSceneWindowKind::FullScreen;
+    TForm_Main* FLeader = nullptr;
+    std::vector<TForm_Main*> FOtherScreens;
 
     // Input state.
     bool FScreenSaverStartup = false;
