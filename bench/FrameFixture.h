@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 
 // Heap allocations (malloc, calloc, realloc, aligned allocations, and so
@@ -39,14 +40,18 @@ private:
 };
 
 // The surface a frame is shown on: an opaque screen-sized image like the X11
-// backing store. Its painter stays open, as the window's backing store
-// outlives a paint, so that showing measures the pixels and not the painter's
-// set-up.
+// backing store, width x height logical pixels at a device pixel ratio. Its
+// painter stays open, as the window's backing store outlives a paint, so
+// that showing measures the pixels and not the painter's set-up.
 class TScreenFixture
 {
 public:
-    TScreenFixture(int width, int height) : FScreen(width, height, QImage::Format_RGB32)
+    TScreenFixture(int width, int height, double ratio = 1.0)
+        : FScreen(int(std::lround(width * ratio)), int(std::lround(height * ratio)),
+                  QImage::Format_RGB32),
+          FLogical(0, 0, width, height)
     {
+        FScreen.setDevicePixelRatio(ratio);
         FScreen.fill(Qt::black);
         FPainter.begin(&FScreen);
     }
@@ -54,7 +59,7 @@ public:
     // Shows frame over the background colour, exactly as the window paints.
     void Show(const QImage& frame, QRgb background)
     {
-        ComposeFrame(FPainter, FScreen.rect(), background, frame, 1.0);
+        ComposeFrame(FPainter, FLogical, background, frame, 1.0);
     }
 
     // Shows only what changed in frame since the last showing, as the window
@@ -74,6 +79,7 @@ public:
 
 private:
     QImage FScreen;
+    QRect FLogical;
     QPainter FPainter;
 };
 
@@ -81,9 +87,11 @@ private:
 // with the default settings and the particle ring on.
 struct TFrameFixture
 {
-    // fullRedraw: every frame drawn and shown whole, the reference way.
-    TFrameFixture(int width, int height, bool fullRedraw = false)
-        : Geometry(SceneGeometryFor(width, height)), Scene(Geometry), Screen(width, height)
+    // fullRedraw: every frame drawn and shown whole, the reference way;
+    // ratio: the screen's device pixel ratio, which the scene is drawn at.
+    TFrameFixture(int width, int height, bool fullRedraw = false, double ratio = 1.0)
+        : Geometry(SceneGeometryFor(width, height)), Scene(Geometry, ratio),
+          Screen(width, height, ratio)
     {
         SetSceneGeometry(Geometry);
         Settings.Animation = true;

@@ -98,9 +98,12 @@ namespace {
 // changed since the frame before is cleared, drawn and shown. The counters
 // tell how much of the screen the window sends to the window system
 // ("sent%", in "rects" rectangles) and how much of it it paints ("painted%").
+// The third argument is the screen's device pixel ratio in per cent: at 200
+// the scene keeps its logical size and is drawn in four times the pixels.
 void BM_AnimateFrame(benchmark::State& state)
 {
-    TFrameFixture f(int(state.range(0)), int(state.range(1)));
+    TFrameFixture f(int(state.range(0)), int(state.range(1)), false,
+                    double(state.range(2)) / 100.0);
     f.WarmUp();
     TAllocationTally tally;
     qint64 sent = 0;
@@ -118,7 +121,8 @@ void BM_AnimateFrame(benchmark::State& state)
             painted += qint64(r.width()) * r.height();
     }
     tally.Report(state);
-    const double screen = double(f.Geometry.ClientW) * double(f.Geometry.ClientH);
+    const TSceneGeometry& pixels = f.Scene.PixelGeometry();
+    const double screen = double(pixels.ClientW) * double(pixels.ClientH);
     const auto perFrame = [&](double total) {
         return benchmark::Counter(total, benchmark::Counter::kAvgIterations);
     };
@@ -192,10 +196,19 @@ void screenSizes(benchmark::internal::Benchmark* b)
     b->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 }
 
+// The same screens at 100 %, and a 1920 x 1080 logical screen at 200 %
+// (3840 x 2160 device pixels, the figure and the particles drawn finer).
+void screenSizesAndRatios(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"w", "h", "ratio%"});
+    b->Args({1920, 1080, 100})->Args({3840, 2160, 100})->Args({1920, 1080, 200});
+    b->Unit(benchmark::kMillisecond);
+}
+
 } // namespace
 
 BENCHMARK(BM_BufferFloor)->Apply(screenSizes);
-BENCHMARK(BM_AnimateFrame)->Apply(screenSizes);
+BENCHMARK(BM_AnimateFrame)->Apply(screenSizesAndRatios);
 BENCHMARK(BM_AnimateFrame_FullRedraw)->Apply(screenSizes);
 BENCHMARK(BM_ParticleRing)->Apply(screenSizes);
 BENCHMARK(BM_ParticleRingStepByStep)->Apply(screenSizes);

@@ -184,8 +184,9 @@ void composeRect(const TComposeTarget& target, QPoint origin, const QRect& rect,
 }
 
 // The image a painter draws into with nothing but a whole-pixel shift, and
-// that shift; null when it draws elsewhere or otherwise.
-QImage* paintedImage(QPainter& painter, QPoint& shift)
+// that shift; null when it draws elsewhere or otherwise. A painter on a
+// screen finer than its units by ratio, the frame's own, may scale by it.
+QImage* paintedImage(QPainter& painter, qreal ratio, QPoint& shift)
 {
     QPaintEngine* engine = painter.paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster)
@@ -194,8 +195,8 @@ QImage* paintedImage(QPainter& painter, QPoint& shift)
     if (!device || device->devType() != QInternal::Image)
         return nullptr;
     const QTransform transform = painter.deviceTransform();
-    if (transform.type() > QTransform::TxTranslate ||
-        transform.dx() != std::floor(transform.dx()) ||
+    if (transform.type() > QTransform::TxScale || transform.m11() != ratio ||
+        transform.m22() != ratio || transform.dx() != std::floor(transform.dx()) ||
         transform.dy() != std::floor(transform.dy()))
         return nullptr;
     auto* image = static_cast<QImage*>(device);
@@ -221,7 +222,7 @@ void ComposeFrame(QPainter& painter, const QRect& target, QRgb background, const
 {
     painter.fillRect(target, QColor::fromRgb(OpaqueBackground(background)));
     painter.setOpacity(opacity);
-    if (frame.size() == target.size())
+    if (frame.deviceIndependentSize() == QSizeF(target.size()))
         painter.drawImage(target.topLeft(), frame);
     else
         painter.drawImage(target, frame);
@@ -265,14 +266,30 @@ bool ComposeFrameInto(QImage& screen, QPoint origin, QRgb background, const QIma
 void ComposeFrameRects(QPainter& painter, QPoint origin, QRgb background, const QImage& frame,
                        qreal opacity, const QRect* rects, std::size_t count)
 {
+    // The frame's pixels may be finer than the painter's units, by the
+    // frame's device pixel ratio: origin is in the units, the rectangles in
+    // the frame's pixels.
+    const qreal ratio = frame.devicePixelRatio();
     QPoint shift;
-    if (QImage* screen = paintedImage(painter, shift)) {
-        if (ComposeFrameInto(*screen, origin + shift, background, frame, opacity, rects, count))
+    if (QImage* screen = paintedImage(painter, ratio, shift)) {
+        const QPoint at(int(std::lround(origin.x() * ratio)), int(std::lround(origin.y() * ratio)));
+        if (ComposeFrameInto(*screen, at + shift, background, frame, opacity, rects, count))
             return;
     }
     // Rectangles may overlap: each is filled and drawn before the next, so
     // no pixel takes the frame twice.
     const QColor fill = QColor::fromRgb(OpaqueBackground(background));
+    if (ratio != 1.0) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const QRectF units(QPointF(origin) + QPointF(rects[i].topLeft()) / ratio,
+                               QSizeF(rects[i].size()) / ratio);
+            painter.fillRect(units, fill);
+            painter.setOpacity(opacity);
+            painter.drawImage(units, frame, QRectF(rects[i]));
+            painter.setOpacity(1.0);
+        }
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         painter.fillRect(rects[i].translated(origin), fill);
         painter.setOpacity(opacity);

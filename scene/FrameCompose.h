@@ -20,8 +20,10 @@ void ComposeFrame(QPainter& painter, const QRect& target, QRgb background, const
 
 // Shows the given rectangles of frame, in the frame's pixels, placed with the
 // frame's top-left corner at origin, each exactly as ComposeFrame shows them
-// when the target has the frame's size. Where the painter draws straight
-// into an image that ComposeFrameInto writes, it writes there.
+// when the target has the frame's size. A frame drawn at a device pixel
+// ratio above 1 is finer than the painter's units: origin is in the units,
+// and where the painter's own scale is that ratio, pixel meets pixel. Where the painter draws
+// straight into an image that ComposeFrameInto writes, it writes there.
 void ComposeFrameRects(QPainter& painter, QPoint origin, QRgb background, const QImage& frame,
                        qreal opacity, const QRect* rects, std::size_t count);
 

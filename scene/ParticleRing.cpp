@@ -62,9 +62,12 @@ QRgb GlowPaletteColor(int PaletteIndex)
                                    GlowPaletteSize)];
 }
 
-void TParticleRing::InitParticles(const TSceneGeometry& geometry, TRotateDir direction)
+void TParticleRing::InitParticles(const TSceneGeometry& geometry, TRotateDir direction,
+                                  double scale)
 {
     FGeometry = geometry;
+    scale = std::max(scale, 1.0);
+    FStampHalfSize = int(std::ceil(StampHalfSize * scale));
     FTotalAnimations = ParticleCount;
     FRectAnimations.resize(ParticleCount);
     FParticleCosA.resize(ParticleCount);
@@ -77,8 +80,8 @@ void TParticleRing::InitParticles(const TSceneGeometry& geometry, TRotateDir dir
             FParticleSinA[i] = float(std::sin(theta));
             TEnergyRectangleAnimation& p = FRectAnimations[i];
             p.Angle = theta;
-            p.Width = ParticleWidth;
-            p.Height = ParticleHeight;
+            p.Width = float(ParticleWidth * scale);
+            p.Height = float(ParticleHeight * scale);
             p.FillColor = GlowPaletteColor(spoke);
             p.GlowColor = p.FillColor;
             p.GlowIntensity = ParticleGlowIntensity;
@@ -128,7 +131,7 @@ void TParticleRing::ResetParticles(TRotateDir direction)
     const int n = std::min(FTotalAnimations, int(FRectAnimations.size()));
     for (int i = 0; i < n; ++i) {
         TEnergyRectangleAnimation& p = FRectAnimations[i];
-        p.BaseRadius = float(FigureRadiusFor(FGeometry.HalfClientW, FGeometry.HalfClientH));
+        p.BaseRadius = float(FGeometry.FigureRadius);
         p.MoveDistance = float(std::max(0.0, double(FGeometry.ClientW) - double(p.BaseRadius)));
         const float inner = p.BaseRadius;
         const float outer = float(double(p.BaseRadius) + double(p.MoveDistance));
@@ -294,7 +297,8 @@ void TParticleRing::BuildSpokeStamps()
     FStampRuns.clear();
     FStampPixels.clear();
     FSpokeStamps.assign(SpokeCount, TSpokeStamp());
-    constexpr int StampSize = 2 * StampHalfSize;
+    const int stampHalfSize = std::max(FStampHalfSize, StampHalfSize);
+    const int StampSize = 2 * stampHalfSize;
     QImage stamp(StampSize, StampSize, QImage::Format_ARGB32_Premultiplied);
     const int spokes = std::min(SpokeCount, int(FRectAnimations.size()));
     for (int spoke = 0; spoke < spokes; ++spoke) {
@@ -305,7 +309,7 @@ void TParticleRing::BuildSpokeStamps()
         {
             QPainter painter(&stamp);
             painter.setRenderHint(QPainter::Antialiasing);
-            DrawParticle(painter, QPointF(StampHalfSize, StampHalfSize), p.Width, p.Height, p.Angle,
+            DrawParticle(painter, QPointF(stampHalfSize, stampHalfSize), p.Width, p.Height, p.Angle,
                          1.0f, spoke % GlowPaletteSize, p.FillColor);
         }
         TSpokeStamp& out = FSpokeStamps[std::size_t(spoke)];
@@ -323,14 +327,14 @@ void TParticleRing::BuildSpokeStamps()
                 const int begin = x;
                 while (x < StampSize && row[x] != 0)
                     ++x;
-                FStampRuns.push_back({std::int16_t(begin - StampHalfSize),
-                                      std::int16_t(y - StampHalfSize), std::int32_t(x - begin),
+                FStampRuns.push_back({std::int16_t(begin - stampHalfSize),
+                                      std::int16_t(y - stampHalfSize), std::int32_t(x - begin),
                                       std::int32_t(FStampPixels.size())});
                 FStampPixels.insert(FStampPixels.end(), row + begin, row + x);
-                out.left = std::min(out.left, begin - StampHalfSize);
-                out.right = std::max(out.right, x - 1 - StampHalfSize);
-                out.top = std::min(out.top, y - StampHalfSize);
-                out.bottom = std::max(out.bottom, y - StampHalfSize);
+                out.left = std::min(out.left, begin - stampHalfSize);
+                out.right = std::max(out.right, x - 1 - stampHalfSize);
+                out.top = std::min(out.top, y - stampHalfSize);
+                out.bottom = std::max(out.bottom, y - stampHalfSize);
             }
         }
         out.runCount = int(FStampRuns.size()) - out.firstRun;

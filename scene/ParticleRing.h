@@ -66,7 +66,9 @@ class TParticleRing
 {
 public:
     // Lays the ring out for the scene's geometry and builds everything drawn.
-    void InitParticles(const TSceneGeometry& geometry, TRotateDir direction);
+    // scale: the geometry's pixels per logical pixel, which the particles'
+    // sizes grow by, as their paths do with the geometry.
+    void InitParticles(const TSceneGeometry& geometry, TRotateDir direction, double scale = 1.0);
     void BuildGlowSprites();
 
     // New paths for the direction; progress is kept, so at a reversal each
@@ -149,6 +151,7 @@ private:
     TSceneGeometry FGeometry;
     int FCoveredTop = 0;
     std::vector<std::array<int, 4>> FCovered;
+    int FStampHalfSize = 0;
     std::vector<TPlacement> FPlacements;
     std::vector<TStampRun> FStampRuns;
     std::vector<QRgb> FStampPixels;

@@ -2,17 +2,21 @@
 
 #include <QPainter>
 
-TScene::TScene(const TSceneGeometry& geometry)
-    : FGeometry(geometry),
-      FBuffer(geometry.ClientW, geometry.ClientH, QImage::Format_ARGB32_Premultiplied),
+TScene::TScene(const TSceneGeometry& geometry, double devicePixelRatio)
+    : FGeometry(geometry), FRatio(devicePixelRatio > 0 ? devicePixelRatio : 1.0),
+      FPixels(DevicePixelGeometry(geometry, FRatio)),
+      FBuffer(FPixels.ClientW, FPixels.ClientH, QImage::Format_ARGB32_Premultiplied),
       FPlaced(ParticleCount), FPreviousPlaced(ParticleCount)
 {
+    // The painter then draws in logical units, finer by the ratio.
+    FBuffer.setDevicePixelRatio(FRatio);
     FBuffer.fill(Qt::transparent);
     if (!FBuffer.isNull() && FPainter.begin(&FBuffer))
         FPainter.setRenderHint(QPainter::Antialiasing);
     FAnimationDirection = FTurn.FMoveDirection;
-    FRing.InitParticles(FGeometry, FAnimationDirection);
-    FRaster.SetFigure(FGeometry.CenterX, FGeometry.CenterY, FGeometry.FigureRadius, FBuffer.size());
+    // The pixels the ring and the figure write are the buffer's own.
+    FRing.InitParticles(FPixels, FAnimationDirection, FRatio);
+    FRaster.SetFigure(FPixels.CenterX, FPixels.CenterY, FPixels.FigureRadius, FBuffer.size());
     FFigureBounds = FRaster.Bounds();
     // Inside its rim the figure hides the streaks: they are not drawn there,
     // so that a frame need not draw the figure there again.

@@ -33,12 +33,18 @@
 class TScene
 {
 public:
-    explicit TScene(const TSceneGeometry& geometry);
+    // devicePixelRatio: the buffer's pixels per logical pixel of the
+    // geometry; the picture is the same, drawn finer.
+    explicit TScene(const TSceneGeometry& geometry, double devicePixelRatio = 1.0);
     ~TScene();
     TScene(const TScene&) = delete;
     TScene& operator=(const TScene&) = delete;
 
     const TSceneGeometry& Geometry() const { return FGeometry; }
+    // The geometry in the buffer's pixels, and how many of them make one
+    // logical pixel.
+    const TSceneGeometry& PixelGeometry() const { return FPixels; }
+    double DevicePixelRatio() const { return FRatio; }
 
     // First step of a frame: the figure's turn, direction and style.
     void AdvanceTurn(const TAppSettings& settings);
@@ -89,6 +95,8 @@ private:
     void ForgetDrawn();
 
     TSceneGeometry FGeometry;
+    double FRatio = 1.0;
+    TSceneGeometry FPixels;
     TTurnState FTurn;
     TRotateDir FAnimationDirection = rdClockWise;
     double FRadians = 0; // the still picture's angle

@@ -190,7 +190,8 @@ void TForm_Main::FormCreate(QSize clientSize, QScreen* screen)
 
     // The turn state and the banner caches start at their creation values
     // with the objects that hold them.
-    FScene = std::make_unique<TScene>(FGeometry);
+    // Drawn in the screen's device pixels, so edges and text stay sharp.
+    FScene = std::make_unique<TScene>(FGeometry, devicePixelRatioF());
     setFullRedraw(qEnvironmentVariableIntValue("SWIRLMOND_FULL_REDRAW") != 0);
     UpdateTitlePanels();
 
@@ -264,7 +265,7 @@ void TForm_Main::layOutAnew(QSize size)
     FGeometry = SceneGeometryFor(size.width(), size.height());
     if (!FLeader)
         SetSceneGeometry(FGeometry);
-    auto scene = std::make_unique<TScene>(FGeometry);
+    auto scene = std::make_unique<TScene>(FGeometry, devicePixelRatioF());
     scene->SetFullRedraw(FFullRedraw);
     scene->SetTurn(FScene->Turn());
     FScene = std::move(scene);
@@ -306,13 +307,16 @@ void TForm_Main::showFrame()
 {
     FFrameUnshown = true;
     const TFrameDamage& changed = FScene->Changed();
-    if (FFullRedraw || changed.All() || Image1->size() != FScene->Buffer().size()) {
+    const QImage& frame = FScene->Buffer();
+    if (FFullRedraw || changed.All() || QSizeF(Image1->size()) != frame.deviceIndependentSize()) {
         repaintAll();
         return;
     }
     if (changed.Empty())
         return;
-    const QRegion rows = changed.Region();
+    // In the window's units, which a frame drawn at a device pixel ratio
+    // above 1 covers with several pixels each.
+    const QRegion rows = windowUnits(changed.Region(), frame.devicePixelRatio());
     Image1->update(rows);
     if (FRepaintAll)
         return;
@@ -361,7 +365,14 @@ void TForm_Main::paintImage1(QPainter& painter, const QRect& target, const QRegi
         return;
     }
     const QImage& frame = FScene->Buffer();
-    if (FFullRedraw || frame.size() != target.size()) {
+    // Stretched, or where the window system's pixels are not the frame's
+    // (a platform that scales the window itself), the frame goes through the
+    // painter, within the region the paint event clips it to.
+    if (FFullRedraw || frame.deviceIndependentSize() != QSizeF(target.size()) ||
+        painter.deviceTransform().m11() != frame.devicePixelRatio()) {
+        FRepaintRows = QRegion();
+        FRepaintExact.clear();
+        FRepaintAll = false;
         ComposeFrame(painter, target, FBackgroundFill, frame, opacity);
         return;
     }
@@ -381,8 +392,28 @@ void TForm_Main::paintImage1(QPainter& painter, const QRect& target, const QRegi
     FRepaintExact.clear();
     FRepaintAll = false;
     const QRegion inFrame = whole.translated(-origin);
-    ComposeFrameRects(painter, origin, FBackgroundFill, frame, opacity, inFrame.begin(),
-                      std::size_t(inFrame.rectCount()));
+    const qreal ratio = frame.devicePixelRatio();
+    if (ratio == 1.0) {
+        ComposeFrameRects(painter, origin, FBackgroundFill, frame, opacity, inFrame.begin(),
+                          std::size_t(inFrame.rectCount()));
+        return;
+    }
+    // The frame's pixels that show the region.
+    FPaintPixels.clear();
+    for (const QRect& r : inFrame)
+        FPaintPixels.push_back(DevicePixelsOf(r, ratio));
+    ComposeFrameRects(painter, origin, FBackgroundFill, frame, opacity, FPaintPixels.data(),
+                      FPaintPixels.size());
+}
+
+QRegion TForm_Main::windowUnits(const QRegion& framePixels, qreal ratio)
+{
+    if (ratio == 1.0)
+        return framePixels;
+    QRegion units;
+    for (const QRect& r : framePixels)
+        units += LogicalRectCovering(r, ratio);
+    return units;
 }
 
 void TForm_Main::countShownFrame()

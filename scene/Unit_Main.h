@@ -176,6 +176,7 @@ private:
     void layoutPanels();
     void showFrame();
     void repaintAll();
+    static QRegion windowUnits(const QRegion& framePixels, qreal ratio);
     QRegion paintedOver() const;
     void paintImage1(QPainter& painter, const QRect& target, const QRegion& region, qreal opacity);
     void countShownFrame();
@@ -220,6 +221,7 @@ private:
     // again, and what in them changed; or that all of it is to be painted.
     QRegion FRepaintRows;
     std::vector<QRect> FRepaintExact;
+    std::vector<QRect> FPaintPixels; // kept between paints, so they allocate nothing
     bool FRepaintAll = true;
 
     qint64 FFramesShown = 0;
