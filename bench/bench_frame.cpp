@@ -97,7 +97,8 @@ namespace {
 // One animation frame and showing it, as the window runs it: only what
 // changed since the frame before is cleared, drawn and shown. The counters
 // tell how much of the screen the window sends to the window system
-// ("sent%", in "rects" rectangles) and how much of it it paints ("painted%").
+// ("sent%", in "rects" rectangles) and how much of it it paints ("painted%",
+// in "parts" rectangles).
 // The third argument is the screen's device pixel ratio in per cent: at 200
 // the scene keeps its logical size and is drawn in four times the pixels.
 void BM_AnimateFrame(benchmark::State& state)
@@ -109,6 +110,7 @@ void BM_AnimateFrame(benchmark::State& state)
     qint64 sent = 0;
     qint64 painted = 0;
     qint64 rects = 0;
+    qint64 parts = 0;
     for (auto _ : state) {
         tally.Begin();
         f.AnimateFrame();
@@ -117,6 +119,7 @@ void BM_AnimateFrame(benchmark::State& state)
         const TFrameDamage& changed = f.Scene.Changed();
         sent += changed.Area();
         rects += qint64(changed.Rects().size());
+        parts += qint64(changed.Exact().size());
         for (const QRect& r : changed.Exact())
             painted += qint64(r.width()) * r.height();
     }
@@ -129,6 +132,7 @@ void BM_AnimateFrame(benchmark::State& state)
     state.counters["sent%"] = perFrame(100.0 * double(sent) / screen);
     state.counters["painted%"] = perFrame(100.0 * double(painted) / screen);
     state.counters["rects"] = perFrame(double(rects));
+    state.counters["parts"] = perFrame(double(parts));
 }
 
 // The same frames drawn and shown whole: the reference the partial frames

@@ -47,10 +47,26 @@ void TFrameDamage::Add(const QRect& rect)
     if (FAll || r.isEmpty())
         return;
     FExact.push_back(r);
+    AddOutline(r);
+}
+
+void TFrameDamage::AddOutline(const QRect& rect)
+{
+    const QRect r = rect.intersected(FBounds);
+    if (FAll || r.isEmpty())
+        return;
     const int first = (r.top() - FBounds.top()) / RowHeight;
     const int last = (r.bottom() - FBounds.top()) / RowHeight;
     for (int row = first; row <= last; ++row)
         AddSpan(row, r.left(), r.right());
+}
+
+void TFrameDamage::AddPart(const QRect& part)
+{
+    const QRect r = part.intersected(FBounds);
+    if (FAll || r.isEmpty())
+        return;
+    FExact.push_back(r);
 }
 
 void TFrameDamage::AddLine(int y, int left, int right)

@@ -41,6 +41,12 @@ public:
 
     // Adds a changed rectangle.
     void Add(const QRect& rect);
+    // Adds a rectangle of which only the parts added with AddPart changed:
+    // it is shown again whole, but only the parts are painted. A thin
+    // slanted streak fills a small share of its bounds.
+    void AddOutline(const QRect& rect);
+    // Adds a changed part of an outline added since the last Clear.
+    void AddPart(const QRect& part);
     // Adds a changed stretch of pixels, left to right inclusive, of line y.
     void AddLine(int y, int left, int right);
     // Gathers what was added into the rectangles shown; the last step before

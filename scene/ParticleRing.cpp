@@ -1,5 +1,6 @@
 #include "scene/ParticleRing.h"
 
+#include "scene/FrameDamage.h"
 #include "scene/PixelMath.h"
 
 #include <QPainter>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -157,7 +159,7 @@ float TParticleRing::ParticleOpacity(float t, float glowIntensity)
     return float(std::sin(double(t) * Pi) * (double(glowIntensity) * 0.65 + 0.35));
 }
 
-void TParticleRing::UpdateParticles(QImage& buffer, double particleStep, QRect* placed)
+void TParticleRing::UpdateParticles(QImage& buffer, double particleStep, TParticlePlacement* placed)
 {
     FPlacements.clear();
     // The pixels are written directly, so only the frame buffer's own format
@@ -167,7 +169,7 @@ void TParticleRing::UpdateParticles(QImage& buffer, double particleStep, QRect* 
     QRgb* pixels = drawable ? reinterpret_cast<QRgb*>(buffer.bits()) : nullptr;
     const qsizetype stride = buffer.bytesPerLine() / qsizetype(sizeof(QRgb));
     if (placed)
-        std::fill(placed, placed + ParticleCount, QRect());
+        std::fill(placed, placed + ParticleCount, TParticlePlacement());
     const int n = std::min(FTotalAnimations, int(FRectAnimations.size()));
     for (int i = 0; i < n; ++i) {
         TEnergyRectangleAnimation& p = FRectAnimations[i];
@@ -178,13 +180,13 @@ void TParticleRing::UpdateParticles(QImage& buffer, double particleStep, QRect* 
                 bounds = PlaceStamp(pixels, stride, buffer.size(), i % SpokeCount,
                                     p.CurrentPosition, opacity);
         }
-        if (placed && i < ParticleCount)
-            placed[i] = bounds;
         if (!bounds.isEmpty()) {
             const int spoke = i % SpokeCount;
             const int px = int(std::floor(p.CurrentPosition.x + 0.5f));
             const int py = int(std::floor(p.CurrentPosition.y + 0.5f));
             FPlacements.push_back({spoke, px, py});
+            if (placed && i < ParticleCount)
+                placed[i] = FPlacements.back();
         }
     }
 }
@@ -229,7 +231,7 @@ void TParticleRing::ClearPlaced(QImage& buffer)
     const qsizetype stride = buffer.bytesPerLine() / qsizetype(sizeof(QRgb));
     const int w = buffer.width();
     const int h = buffer.height();
-    for (const TPlacement& placement : FPlacements) {
+    for (const TParticlePlacement& placement : FPlacements) {
         const TSpokeStamp& stamp = FSpokeStamps[std::size_t(placement.Spoke)];
         const TStampRun* run = FStampRuns.data() + stamp.firstRun;
         const TStampRun* const end = run + stamp.runCount;
@@ -295,6 +297,7 @@ void TParticleRing::DrawParticle(QPainter& painter, QPointF ParticlePos, float S
 void TParticleRing::BuildSpokeStamps()
 {
     FStampRuns.clear();
+    FStampLines.clear();
     FStampPixels.clear();
     FSpokeStamps.assign(SpokeCount, TSpokeStamp());
     const int stampHalfSize = std::max(FStampHalfSize, StampHalfSize);
@@ -338,6 +341,102 @@ void TParticleRing::BuildSpokeStamps()
             }
         }
         out.runCount = int(FStampRuns.size()) - out.firstRun;
+        out.firstLine = int(FStampLines.size());
+        if (out.runCount == 0)
+            continue;
+        FStampLines.resize(FStampLines.size() + std::size_t(out.bottom - out.top + 1),
+                           TStampLine{1, 0});
+        for (int r = out.firstRun; r < out.firstRun + out.runCount; ++r) {
+            const TStampRun& run = FStampRuns[std::size_t(r)];
+            TStampLine& line = FStampLines[std::size_t(out.firstLine + run.dy - out.top)];
+            const auto last = std::int16_t(run.dx + run.length - 1);
+            if (line.first > line.last) {
+                line = {run.dx, last};
+            } else {
+                line.first = std::min(line.first, run.dx);
+                line.last = std::max(line.last, last);
+            }
+        }
+    }
+}
+
+QRect TParticleRing::StampBounds(const TParticlePlacement& placement) const
+{
+    if (placement.Spoke < 0 || placement.Spoke >= int(FSpokeStamps.size()))
+        return {};
+    const TSpokeStamp& stamp = FSpokeStamps[std::size_t(placement.Spoke)];
+    if (stamp.runCount == 0)
+        return {};
+    return {QPoint(placement.X + stamp.left, placement.Y + stamp.top),
+            QPoint(placement.X + stamp.right, placement.Y + stamp.bottom)};
+}
+
+bool TParticleRing::WidenByLine(const TParticlePlacement& placement, int y, int& first,
+                                int& last) const
+{
+    if (placement.Spoke < 0 || placement.Spoke >= int(FSpokeStamps.size()))
+        return false;
+    const TSpokeStamp& stamp = FSpokeStamps[std::size_t(placement.Spoke)];
+    const int dy = y - placement.Y;
+    if (stamp.runCount == 0 || dy < stamp.top || dy > stamp.bottom)
+        return false;
+    const TStampLine& line = FStampLines[std::size_t(stamp.firstLine + dy - stamp.top)];
+    if (line.first > line.last)
+        return false;
+    first = std::min(first, placement.X + line.first);
+    last = std::max(last, placement.X + line.last);
+    return true;
+}
+
+// Lines gathered into one part: fewer parts to paint, each a little wider
+// than the streak's lines within it.
+constexpr int PartLines = 4;
+
+int TParticleRing::MaxChangeParts() const
+{
+    int lines = 0;
+    for (const TSpokeStamp& stamp : FSpokeStamps)
+        lines = std::max(lines, stamp.bottom - stamp.top + 1);
+    // Apart, the two placements take their own parts; together fewer.
+    return 2 * ((lines + PartLines - 1) / PartLines + 1);
+}
+
+void TParticleRing::AddChanges(const TParticlePlacement& was, const TParticlePlacement& is,
+                               TFrameDamage& changed) const
+{
+    const QRect before = StampBounds(was);
+    const QRect now = StampBounds(is);
+    if (before.isEmpty() && now.isEmpty())
+        return;
+    // A streak moves along its spoke: where it was and where it is mostly
+    // overlap, and then their bounds hold less than the two.
+    if (before.intersects(now)) {
+        changed.AddOutline(before.united(now));
+    } else {
+        changed.AddOutline(before);
+        changed.AddOutline(now);
+    }
+    const int top = before.isEmpty() ? now.top()
+                    : now.isEmpty()  ? before.top()
+                                     : std::min(before.top(), now.top());
+    const int bottom = std::max(before.isEmpty() ? now.bottom() : before.bottom(),
+                                now.isEmpty() ? before.bottom() : now.bottom());
+    for (int partTop = top; partTop <= bottom; partTop += PartLines) {
+        const int partBottom = std::min(bottom, partTop + PartLines - 1);
+        int first = std::numeric_limits<int>::max();
+        int last = std::numeric_limits<int>::min();
+        int firstLine = partBottom + 1;
+        int lastLine = partTop - 1;
+        for (int y = partTop; y <= partBottom; ++y) {
+            const bool wasHere = WidenByLine(was, y, first, last);
+            const bool isHere = WidenByLine(is, y, first, last);
+            if (wasHere || isHere) {
+                firstLine = std::min(firstLine, y);
+                lastLine = y;
+            }
+        }
+        if (first <= last)
+            changed.AddPart(QRect(QPoint(first, firstLine), QPoint(last, lastLine)));
     }
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QPainter;
+class TFrameDamage;
 
 constexpr int RingCount = 5;
 constexpr int SpokeCount = 81;
@@ -58,6 +59,15 @@ struct TEnergyRectangleAnimation
     float MoveDistance = 0;
 };
 
+// Where a frame placed a particle: its spoke's streak with its centre on
+// pixel X, Y. Spoke is -1 when the frame drew nothing of it.
+struct TParticlePlacement
+{
+    int Spoke = -1;
+    int X = 0;
+    int Y = 0;
+};
+
 // The five rings of glowing streaks that stream between the rim of the figure
 // and a circle beyond the screen edge: inward while the figure turns
 // clockwise, outward while it turns counter-clockwise. Particle i belongs to
@@ -79,9 +89,16 @@ public:
     // buffer (Format_ARGB32_Premultiplied), ring 0 first. Each spoke's
     // particle is drawn once ahead of time and only placed here, to the
     // nearest pixel, with the frame's opacity. With placed, which then holds
-    // ParticleCount rectangles, each particle's entry becomes the pixels it
-    // may have changed, or an empty rectangle.
-    void UpdateParticles(QImage& buffer, double particleStep, QRect* placed = nullptr);
+    // ParticleCount entries, each particle's entry tells where it was placed.
+    void UpdateParticles(QImage& buffer, double particleStep, TParticlePlacement* placed = nullptr);
+
+    // The pixels a particle placed at was in one frame and at is in the next
+    // may have changed: the bounds of both as outlines, and as parts a few
+    // lines at a time, the stretch of each line the streak covers.
+    void AddChanges(const TParticlePlacement& was, const TParticlePlacement& is,
+                    TFrameDamage& changed) const;
+    // The most parts AddChanges adds for one particle.
+    int MaxChangeParts() const;
 
     // Takes every particle the latest UpdateParticles placed off buffer
     // again, pixel by pixel, leaving those pixels transparent.
@@ -129,6 +146,14 @@ private:
         int firstRun = 0;
         int runCount = 0;
         int left = 0, top = 0, right = 0, bottom = 0; // bounds of the runs, inclusive
+        int firstLine = 0; // into FStampLines, one for each line top..bottom
+    };
+    // The first and last pixel the runs of one line of a stamp cover,
+    // relative to the particle's pixel; first > last when none.
+    struct TStampLine
+    {
+        std::int16_t first;
+        std::int16_t last;
     };
 
     void BuildSpokeStamps();
@@ -136,13 +161,11 @@ private:
     QRect PlaceStamp(QRgb* pixels, qsizetype stride, QSize size, int spoke, TSinglePoint position,
                      float opacity) const;
 
-    // Where the latest UpdateParticles placed a stamp.
-    struct TPlacement
-    {
-        int Spoke;
-        int X;
-        int Y;
-    };
+    // The pixels the stamp covers where placement puts it; empty for none.
+    QRect StampBounds(const TParticlePlacement& placement) const;
+    // Widens first..last by what placement's stamp covers of line y; false
+    // when it covers nothing there.
+    bool WidenByLine(const TParticlePlacement& placement, int y, int& first, int& last) const;
 
     // Calls take(first, end) for the parts of pixels first..end - 1 of line y
     // that nothing covers.
@@ -152,8 +175,9 @@ private:
     int FCoveredTop = 0;
     std::vector<std::array<int, 4>> FCovered;
     int FStampHalfSize = 0;
-    std::vector<TPlacement> FPlacements;
+    std::vector<TParticlePlacement> FPlacements; // the latest UpdateParticles's
     std::vector<TStampRun> FStampRuns;
+    std::vector<TStampLine> FStampLines;
     std::vector<QRgb> FStampPixels;
     std::vector<TSpokeStamp> FSpokeStamps;
 };

@@ -24,7 +24,7 @@ TScene::TScene(const TSceneGeometry& geometry, double devicePixelRatio)
     FChanged.SetBounds(FBuffer.rect());
     // Each particle where it was and where it is, and the figure's lines.
     FChanged.Reserve(std::size_t(ParticleCount) + std::size_t(4) * TFrameDamage::RowHeight,
-                     std::size_t(2) * ParticleCount +
+                     std::size_t(ParticleCount) * std::size_t(FRing.MaxChangeParts()) +
                          std::size_t(4) * std::size_t(FFigureBounds.height()));
     FChanged.MarkAll();
 }
@@ -54,8 +54,8 @@ void TScene::DrawRing(double particleStep)
 
 void TScene::ForgetDrawn()
 {
-    std::fill(FPlaced.begin(), FPlaced.end(), QRect());
-    std::fill(FPreviousPlaced.begin(), FPreviousPlaced.end(), QRect());
+    std::fill(FPlaced.begin(), FPlaced.end(), TParticlePlacement());
+    std::fill(FPreviousPlaced.begin(), FPreviousPlaced.end(), TParticlePlacement());
 }
 
 // The figure stays where it is, to be drawn over itself, all but its rim,
@@ -67,7 +67,7 @@ bool TScene::ClearPreviousFrame()
         FRing.ClearPlaced(FBuffer); // forgets them
         FBuffer.fill(Qt::transparent);
         // Nothing of what the buffer held before is left to clear.
-        std::fill(FPreviousPlaced.begin(), FPreviousPlaced.end(), QRect());
+        std::fill(FPreviousPlaced.begin(), FPreviousPlaced.end(), TParticlePlacement());
         return true;
     }
     FRaster.SaveRim(FBuffer);
@@ -85,18 +85,8 @@ void TScene::NoteChanges(bool whole)
         return;
     }
     FChanged.Clear();
-    for (std::size_t i = 0; i < FPlaced.size(); ++i) {
-        // A streak moves along its spoke: where it was and where it is
-        // mostly overlap, and then their bounds hold less than the two.
-        const QRect& was = FPreviousPlaced[i];
-        const QRect& is = FPlaced[i];
-        if (was.intersects(is)) {
-            FChanged.Add(was.united(is));
-        } else {
-            FChanged.Add(was);
-            FChanged.Add(is);
-        }
-    }
+    for (std::size_t i = 0; i < FPlaced.size(); ++i)
+        FRing.AddChanges(FPreviousPlaced[i], FPlaced[i], FChanged);
 }
 
 void TScene::AdvanceTurn(const TAppSettings& settings)
@@ -114,7 +104,7 @@ void TScene::DrawAnimatedFrame(const TAppSettings& settings)
         }
         FRing.UpdateParticles(FBuffer, settings.ParticleStep, FPlaced.data());
     } else {
-        std::fill(FPlaced.begin(), FPlaced.end(), QRect());
+        std::fill(FPlaced.begin(), FPlaced.end(), TParticlePlacement());
     }
     FDrawnUnknown = false;
     NoteChanges(whole);

@@ -109,8 +109,8 @@ private:
     // the latest frame is transparent, unless this is set.
     bool FDrawnUnknown = true;
     QRect FFigureBounds;
-    std::vector<QRect> FPlaced;         // each particle's pixels in this frame
-    std::vector<QRect> FPreviousPlaced; // and in the frame before
+    std::vector<TParticlePlacement> FPlaced;         // each particle in this frame
+    std::vector<TParticlePlacement> FPreviousPlaced; // and in the frame before
     TFrameDamage FChanged;
     // Open on FBuffer for the scene's whole life: beginning a painter every
     // 10 ms would allocate its state every frame. Copies of FBuffer made

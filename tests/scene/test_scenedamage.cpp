@@ -78,7 +78,7 @@ QImage screenOf(QSize size, QImage::Format format)
 
 // The window's rule for what it shows again: the whole picture when the
 // scene changed all of it, or the background or the opacity changed since
-// the picture was last shown; else only what the scene changed.
+// the picture was last shown; else only the parts the scene changed.
 class TShownPicture
 {
 public:
@@ -92,7 +92,7 @@ public:
             ComposeFrame(painter, FScreen.rect(), background, scene.Buffer(), opacity);
         } else {
             QVERIFY(ComposeFrameInto(FScreen, QPoint(), background, scene.Buffer(), opacity,
-                                     changed.Rects().data(), changed.Rects().size()));
+                                     changed.Exact().data(), changed.Exact().size()));
         }
         FBackground = background;
         FOpacity = opacity;
@@ -106,17 +106,34 @@ private:
     qreal FOpacity = -1;
 };
 
-// Every pixel that differs between the two frames lies in the damage.
+// Every pixel that differs between the two frames lies in the parts the
+// damage names, and these lie in its rectangles.
 bool changesCovered(const QImage& before, const QImage& after, const TFrameDamage& damage,
                     QString* where)
 {
     if (damage.All())
         return true;
-    QImage covered(after.size(), QImage::Format_Grayscale8);
-    covered.fill(0);
+    QImage shown(after.size(), QImage::Format_Grayscale8);
+    shown.fill(0);
     for (const QRect& r : damage.Rects()) {
         for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memset(shown.scanLine(y) + r.left(), 1, std::size_t(r.width()));
+    }
+    QImage covered(after.size(), QImage::Format_Grayscale8);
+    covered.fill(0);
+    for (const QRect& r : damage.Exact()) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            if (std::memchr(shown.constScanLine(y) + r.left(), 0, std::size_t(r.width()))) {
+                *where = QStringLiteral("line %1 of the part at (%2, %3), %4 x %5, is not shown")
+                             .arg(y)
+                             .arg(r.x())
+                             .arg(r.y())
+                             .arg(r.width())
+                             .arg(r.height());
+                return false;
+            }
             std::memset(covered.scanLine(y) + r.left(), 1, std::size_t(r.width()));
+        }
     }
     const int width = after.width();
     const auto bytes = std::size_t(width) * sizeof(QRgb);
@@ -146,6 +163,7 @@ private Q_SLOTS:
     void damageHoldsWhatWasAdded_data();
     void damageHoldsWhatWasAdded();
     void damageEverythingOrNothing();
+    void outlinesAreShownPartsPainted();
     void composeMatchesPainter_data();
     void composeMatchesPainter();
     void composeLeavesOtherPixels();
@@ -237,6 +255,34 @@ void TestSceneDamage::damageEverythingOrNothing()
     damage.Settle();
     // Whole rows of the rectangle's width.
     QVERIFY(damage.Region().xored(QRegion(1, 0, 5, TFrameDamage::RowHeight)).isEmpty());
+}
+
+// An outline is shown again but not painted; its parts are painted, cut to
+// the bounds; once everything changed, neither counts.
+void TestSceneDamage::outlinesAreShownPartsPainted()
+{
+    TFrameDamage damage;
+    damage.SetBounds(QRect(0, 0, 200, 100));
+    damage.Clear();
+    damage.AddOutline(QRect(10, 5, 50, 40));
+    damage.AddPart(QRect(20, 8, 6, 4));
+    damage.AddPart(QRect(-5, 90, 20, 20));
+    damage.AddOutline(QRect(-5, 90, 20, 20));
+    damage.AddPart(QRect(300, 10, 5, 5)); // outside: nothing
+    damage.Settle();
+    QCOMPARE(Rects(damage.Exact().begin(), damage.Exact().end()),
+             (Rects{QRect(20, 8, 6, 4), QRect(0, 90, 15, 10)}));
+    const int row = TFrameDamage::RowHeight;
+    QVERIFY(damage.Region()
+                .xored(QRegion(10, 0, 50, 2 * row) + QRegion(0, 2 * row, 15, 100 - 2 * row))
+                .isEmpty());
+
+    damage.MarkAll();
+    damage.AddOutline(QRect(1, 1, 5, 5));
+    damage.AddPart(QRect(1, 1, 5, 5));
+    damage.Settle();
+    QVERIFY(damage.All());
+    QVERIFY(damage.Exact().empty());
 }
 
 void TestSceneDamage::composeMatchesPainter_data()
