@@ -5,6 +5,7 @@
 
 #include "scene/PixelMath.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -164,22 +165,40 @@ struct TComposeTarget
     qsizetype FrameStride;
 };
 
-template <class Pixel>
-void composeRect(const TComposeTarget& target, QPoint origin, const QRect& rect, int step,
+template <bool Opaque, class Pixel>
+void composeRect(const TComposeTarget& target, QPoint origin, const QRect& rect, quint32 alpha,
                  const TBackgroundShares<Pixel>& shares)
 {
-    // The raster engine turns its 257 steps into a factor out of 255.
-    const quint32 alpha = quint32(step) * 255 / OpaqueStep;
-    const int left = rect.left() + origin.x();
+    const int width = rect.width();
+    const auto* in =
+        reinterpret_cast<const QRgb*>(target.Frame + rect.top() * target.FrameStride) + rect.left();
+    auto* out =
+        reinterpret_cast<Pixel*>(target.Screen + (rect.top() + origin.y()) * target.ScreenStride) +
+        (rect.left() + origin.x());
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        const auto* in =
-            reinterpret_cast<const QRgb*>(target.Frame + y * target.FrameStride) + rect.left();
-        auto* out =
-            reinterpret_cast<Pixel*>(target.Screen + (y + origin.y()) * target.ScreenStride) + left;
-        if (step == OpaqueStep)
-            composeRow<true>(out, in, rect.width(), alpha, shares);
-        else
-            composeRow<false>(out, in, rect.width(), alpha, shares);
+        composeRow<Opaque>(out, in, width, alpha, shares);
+        in = reinterpret_cast<const QRgb*>(reinterpret_cast<const uchar*>(in) + target.FrameStride);
+        out = reinterpret_cast<Pixel*>(reinterpret_cast<uchar*>(out) + target.ScreenStride);
+    }
+}
+
+// Each rectangle within clip, composed; a frame's changes come as a few
+// thousand small rectangles, so each costs as little as it can beyond its
+// pixels.
+template <bool Opaque, class Pixel>
+void composeRects(const TComposeTarget& target, QPoint origin, const QRect& clip,
+                  const QRect* rects, std::size_t count, quint32 alpha,
+                  const TBackgroundShares<Pixel>& shares)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const QRect& r = rects[i];
+        const int left = std::max(r.left(), clip.left());
+        const int top = std::max(r.top(), clip.top());
+        const int right = std::min(r.right(), clip.right());
+        const int bottom = std::min(r.bottom(), clip.bottom());
+        if (left <= right && top <= bottom)
+            composeRect<Opaque>(target, origin, QRect(QPoint(left, top), QPoint(right, bottom)),
+                                alpha, shares);
     }
 }
 
@@ -240,25 +259,27 @@ bool ComposeFrameInto(QImage& screen, QPoint origin, QRgb background, const QIma
     if (!wide && format != QImage::Format_RGB16)
         return false;
     const int step = opacityStep(opacity);
+    const bool opaque = step == OpaqueStep;
+    // The raster engine turns its 257 steps into a factor out of 255.
+    const quint32 alpha = quint32(step) * 255 / OpaqueStep;
     const QRgb opaqueBackground = OpaqueBackground(background);
-    const QRect frameRect = frame.rect();
-    const QRect screenRect = screen.rect().translated(-origin);
+    const QRect clip = frame.rect().intersected(screen.rect().translated(-origin));
+    if (clip.isEmpty())
+        return true;
     const TComposeTarget target{screen.bits(), screen.bytesPerLine(), frame.constBits(),
                                 frame.bytesPerLine()};
-    const auto each = [&](auto composeOne) {
-        for (std::size_t i = 0; i < count; ++i) {
-            const QRect r = rects[i].intersected(frameRect).intersected(screenRect);
-            if (!r.isEmpty())
-                composeOne(r);
-        }
-    };
     if (wide) {
         const TBackgroundShares<QRgb> shares = backgroundShares(opaqueBackground);
-        each([&](const QRect& r) { composeRect<QRgb>(target, origin, r, step, shares); });
+        if (opaque)
+            composeRects<true>(target, origin, clip, rects, count, alpha, shares);
+        else
+            composeRects<false>(target, origin, clip, rects, count, alpha, shares);
     } else {
-        const TBackgroundShares<quint16> shares =
-            backgroundShares16(opaqueBackground, step == OpaqueStep);
-        each([&](const QRect& r) { composeRect<quint16>(target, origin, r, step, shares); });
+        const TBackgroundShares<quint16> shares = backgroundShares16(opaqueBackground, opaque);
+        if (opaque)
+            composeRects<true>(target, origin, clip, rects, count, alpha, shares);
+        else
+            composeRects<false>(target, origin, clip, rects, count, alpha, shares);
     }
     return true;
 }
