@@ -182,6 +182,41 @@ void composeRect(const TComposeTarget& target, QPoint origin, const QRect& rect,
     }
 }
 
+// The rectangles are spread over both images, so composing one mostly waits
+// for its lines to arrive from memory: the first lines of the one a few
+// ahead are asked for meanwhile.
+constexpr std::size_t PrefetchAhead = 6;
+constexpr int PrefetchLines = 4;
+
+#if defined(__GNUC__) || defined(__clang__)
+inline void prefetchForReading(const void* address)
+{
+    __builtin_prefetch(address, 0);
+}
+inline void prefetchForWriting(const void* address)
+{
+    __builtin_prefetch(address, 1);
+}
+#else
+inline void prefetchForReading(const void*) {}
+inline void prefetchForWriting(const void*) {}
+#endif
+
+template <class Pixel>
+void prefetchRect(const TComposeTarget& target, QPoint origin, const QRect& clip, const QRect& rect)
+{
+    const int top = std::max(rect.top(), clip.top());
+    const int bottom = std::min({rect.bottom(), clip.bottom(), top + PrefetchLines - 1});
+    const int left = std::max(rect.left(), clip.left());
+    if (left > std::min(rect.right(), clip.right()))
+        return; // and with top > bottom, nothing of it is composed
+    for (int y = top; y <= bottom; ++y) {
+        prefetchForReading(target.Frame + y * target.FrameStride + left * qsizetype(sizeof(QRgb)));
+        prefetchForWriting(target.Screen + (y + origin.y()) * target.ScreenStride +
+                           (left + origin.x()) * qsizetype(sizeof(Pixel)));
+    }
+}
+
 // Each rectangle within clip, composed; a frame's changes come as a few
 // thousand small rectangles, so each costs as little as it can beyond its
 // pixels.
@@ -191,6 +226,8 @@ void composeRects(const TComposeTarget& target, QPoint origin, const QRect& clip
                   const TBackgroundShares<Pixel>& shares)
 {
     for (std::size_t i = 0; i < count; ++i) {
+        if (i + PrefetchAhead < count)
+            prefetchRect<Pixel>(target, origin, clip, rects[i + PrefetchAhead]);
         const QRect& r = rects[i];
         const int left = std::max(r.left(), clip.left());
         const int top = std::max(r.top(), clip.top());
