@@ -39,8 +39,10 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6multimedia6")
 # Fonts for every interface language, as tools/install-deps.sh installs them
 # for the tests: DejaVu for Latin, Cyrillic and Arabic, WenQuanYi Micro Hei for
 # Chinese, Japanese and Korean, Lohit for Devanagari, and IPAGothic for the
-# Japanese shapes of the characters Japanese shares with Chinese.
+# Japanese shapes of the characters Japanese shares with Chinese. And Qt's own
+# translations, so that Qt's file and colour dialogs and the text fields'
+# menus follow the interface language.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "fonts-dejavu-core, fonts-wqy-microhei, fonts-lohit-deva, fonts-ipafont-gothic")
+    "fonts-dejavu-core, fonts-wqy-microhei, fonts-lohit-deva, fonts-ipafont-gothic, qt6-translations-l10n")
 
 include(CPack)

@@ -116,8 +116,23 @@ QString ProgramVersion();
 // version line with ProgramVersion() filled in.
 QString LanguageText(int languageIndex, TextId id, const QString& website);
 
-// Makes the table of that language current; an index out of range means English.
+// Makes the table of that language current, and Qt's own texts follow it
+// (see UseQtTranslation); an index out of range means English.
 void SwitchLanguage(int languageIndex);
+
+// Qt's own texts (its file and colour dialogs, the context menus of text
+// fields, the buttons of message boxes) come from Qt's translations, where
+// the system has one for the language. The name of that translation file,
+// without folder and ".qm" ("qtbase_de"); empty for English, which needs none.
+QString QtTranslationName(int languageIndex);
+// Puts Qt's translation for the language in place of the one before. Without
+// one on the system, or without an application object yet, Qt's texts are
+// English. Returns whether a translation is in use now.
+bool UseQtTranslation(int languageIndex);
 
 // The current language's text of the entry.
 QString CatalogueText(TextId id);
+
+// The index of the language SwitchLanguage made current (English at first and
+// for an index out of range).
+int CurrentLanguageIndex();

@@ -16,6 +16,9 @@ packages=(
     # With DejaVu (Latin, Cyrillic, Arabic): Chinese, Japanese, Korean; Devanagari;
     # and Japanese glyph shapes where they differ from Chinese ones
     fonts-wqy-microhei fonts-lohit-deva fonts-ipafont-gothic
+    # Qt's own texts (its file and colour dialogs, text fields' menus) in
+    # the interface language
+    qt6-translations-l10n
     xvfb xauth xdotool imagemagick x11-utils
     pulseaudio
     # The Debian package: dpkg-shlibdeps and file for CPack, and the desktop

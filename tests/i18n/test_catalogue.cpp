@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -148,6 +149,8 @@ private slots:
 
     void switchInstallsTable_data() { AddRowPerLanguage(); }
     void switchInstallsTable();
+    void qtTextsFollowTheLanguage_data() { AddRowPerLanguage(); }
+    void qtTextsFollowTheLanguage();
     void switchOutOfRangeMeansEnglish_data();
     void switchOutOfRangeMeansEnglish();
     void switchingTwiceInstallsSameTexts_data() { AddRowPerLanguage(); }
@@ -657,6 +660,7 @@ void TestCatalogue::switchInstallsTable()
 
     SwitchLanguage(language);
     QCOMPARE(CurrentTexts(), InstalledTexts(language));
+    QCOMPARE(CurrentLanguageIndex(), language);
     if (WebsiteAddress().isEmpty()) {
         for (int id = 0; id < TextIdCount; ++id) {
             const auto entry = static_cast<TextId>(id);
@@ -666,6 +670,41 @@ void TestCatalogue::switchInstallsTable()
         QVERIFY(CatalogueText(TxtFooterLine).contains(WebsiteAddress()));
         QVERIFY(CatalogueText(TxtAboutMakerLine).contains(WebsiteAddress()));
     }
+}
+
+// Qt's own texts (here the Cancel of its dialogs) follow the language where
+// the system has Qt's translation for it, and are English otherwise, never
+// left in the language before. The README's set-up installs Qt's
+// translations; Debian 12's have none for Hindi and Swahili.
+void TestCatalogue::qtTextsFollowTheLanguage()
+{
+    QFETCH(int, language);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    QVERIFY2(QFile::exists(QDir(folder).filePath(QStringLiteral("qtbase_de.qm"))),
+             qPrintable(QStringLiteral("Qt's translations are not installed in ") + folder));
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    const int other = language == German ? French : German;
+    QVERIFY(UseQtTranslation(other));
+    QVERIFY(cancel() != QStringLiteral("Cancel"));
+
+    SwitchLanguage(language);
+    const QString name = QtTranslationName(language);
+    const bool shipped =
+        !name.isEmpty() && QFile::exists(QDir(folder).filePath(name + QStringLiteral(".qm")));
+    QCOMPARE(shipped, language != English && language != Hindi && language != Swahili);
+    if (shipped)
+        QVERIFY2(!cancel().isEmpty() && cancel() != QStringLiteral("Cancel"), qPrintable(cancel()));
+    else
+        QCOMPARE(cancel(), QStringLiteral("Cancel"));
+    if (language == German)
+        QCOMPARE(cancel(), QStringLiteral("Abbrechen"));
+    if (language == Japanese)
+        QCOMPARE(cancel(), QStringLiteral("キャンセル"));
+    QCOMPARE(UseQtTranslation(language), shipped);
+    // Qt's translation never turns the application's windows right to left:
+    // Qt does so when this lookup answers "RTL", as Arabic's would.
+    QCOMPARE(QCoreApplication::translate("QGuiApplication", "QT_LAYOUT_DIRECTION"),
+             QStringLiteral("QT_LAYOUT_DIRECTION"));
 }
 
 void TestCatalogue::switchOutOfRangeMeansEnglish_data()
@@ -686,6 +725,7 @@ void TestCatalogue::switchOutOfRangeMeansEnglish()
 
     SwitchLanguage(index);
     QCOMPARE(CurrentTexts(), InstalledTexts(English));
+    QCOMPARE(CurrentLanguageIndex(), int(English));
     QCOMPARE(&LanguageTableOf(index), &LanguageTableOf(English));
     QCOMPARE(&WebsiteLinesOf(index), &WebsiteLinesOf(English));
 }
