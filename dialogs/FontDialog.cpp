@@ -26,6 +26,34 @@ QString QtFontDialogText(const char* source)
     return QCoreApplication::translate("QFontDialog", source);
 }
 
+// "Automatic", the size box's choice of no size, which Qt translates for few
+// languages; by language index.
+const char* const AutomaticWords[LanguageCount] = {
+    "تلقائي",        // Arabic
+    "自动",          // Simplified Chinese
+    "自動",          // Traditional Chinese
+    "Automatic",     // English
+    "Automatique",   // French
+    "Automatisch",   // German
+    "स्वचालित",       // Hindi
+    "Automatico",    // Italian
+    "自動",          // Japanese
+    "자동",          // Korean
+    "Automático",    // Portuguese
+    "Автоматически", // Russian
+    "Automático",    // Spanish
+    "Kiotomatiki",   // Swahili
+};
+
+// A word that Qt has elsewhere (a style name, its colour dialog's title, a
+// key's name), in the platform's translation; without one, this dialog's
+// English.
+QString QtWord(const char* context, const char* source, const QString& english)
+{
+    const QString translated = QCoreApplication::translate(context, source);
+    return translated == QLatin1String(source) ? english : translated;
+}
+
 const int CommonSizes[] = {6,  7,  8,  9,  10, 11, 12, 14, 16, 18, 20, 22,
                            24, 26, 28, 32, 36, 40, 48, 56, 64, 72, 96};
 constexpr int MaxSize = 999;
@@ -72,7 +100,7 @@ TFontDialogWindow::TFontDialogWindow(QWidget* parent) : QDialog(parent)
 
     familyFilter = new QLineEdit(this);
     familyFilter->setObjectName(QStringLiteral("familyFilter"));
-    familyFilter->setPlaceholderText(QStringLiteral("Search"));
+    familyFilter->setPlaceholderText(QtWord("QShortcut", "Search", QStringLiteral("Search")));
     familyFilter->setClearButtonEnabled(true);
     familyList = new QListWidget(this);
     familyList->setObjectName(QStringLiteral("familyList"));
@@ -90,7 +118,8 @@ TFontDialogWindow::TFontDialogWindow(QWidget* parent) : QDialog(parent)
     sizeBox->setInsertPolicy(QComboBox::NoInsert);
     sizeBox->setCompleter(nullptr); // "7" must stay 7, not complete to 72
     sizeBox->setValidator(new QIntValidator(1, MaxSize, sizeBox));
-    const QString automatic = QStringLiteral("Automatic");
+    const QString automatic =
+        QString::fromUtf8(AutomaticWords[std::size_t(CurrentLanguageIndex())]);
     sizeBox->addItem(automatic);
     for (const int size : CommonSizes)
         sizeBox->addItem(QString::number(size));
@@ -104,12 +133,16 @@ TFontDialogWindow::TFontDialogWindow(QWidget* parent) : QDialog(parent)
         connect(box, &QCheckBox::toggled, this, &TFontDialogWindow::updatePreview);
         return box;
     };
-    boldBox = makeCheckBox(QStringLiteral("&Bold"), "boldBox");
-    italicBox = makeCheckBox(QStringLiteral("&Italic"), "italicBox");
+    boldBox = makeCheckBox(QtWord("QFontDatabase", "Bold", QStringLiteral("&Bold")), "boldBox");
+    italicBox =
+        makeCheckBox(QtWord("QFontDatabase", "Italic", QStringLiteral("&Italic")), "italicBox");
     underlineBox = makeCheckBox(QtFontDialogText("&Underline"), "underlineBox");
     strikeoutBox = makeCheckBox(QtFontDialogText("Stri&keout"), "strikeoutBox");
 
-    colorButton = new QPushButton(QStringLiteral("&Colour..."), this);
+    const QString selectColour = QtWord("QColorDialog", "Select Color", {});
+    colorButton = new QPushButton(selectColour.isEmpty() ? QStringLiteral("&Colour...")
+                                                         : selectColour + QStringLiteral("..."),
+                                  this);
     colorButton->setObjectName(QStringLiteral("colorButton"));
     colorButton->setIconSize(SwatchSize);
     colorButton->setAutoDefault(false);

@@ -1,7 +1,7 @@
-// Renders the settings dialog, its font dialog and the About box in one or more interface
-// languages to PNG files, so their layout can be looked at without a
-// screen: render_dialogs OUTDIR [LANGUAGE-INDEX...] (all 14 when none given).
-// The settings come from a fresh, empty settings folder.
+// Renders the settings dialog, its font dialog, the About box and the file
+// and colour dialogs they open in one or more interface languages to PNG files, so their layout can
+// be looked at without a screen: render_dialogs OUTDIR [LANGUAGE-INDEX...] (all 14 when none
+// given). The settings come from a fresh, empty settings folder.
 
 #include "base/AppSettings.h"
 #include "dialogs/FontDialog.h"
@@ -10,7 +10,9 @@
 #include "i18n/Zovududerudavo.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -87,6 +89,13 @@ int main(int argc, char* argv[])
         choice.Color = AppSettings.TitleFontColor;
         font.setChoice(choice);
         ok &= Save(font, out.filePath(QStringLiteral("font-%1.png").arg(name)));
+        // Qt's own dialogs, as the settings dialog and the font dialog open
+        // them: their texts come from Qt's translation for the language.
+        QFileDialog music(nullptr, CatalogueText(TxtMusicDialogTitle), settings.path());
+        music.setFileMode(QFileDialog::ExistingFile);
+        ok &= Save(music, out.filePath(QStringLiteral("music-%1.png").arg(name)));
+        QColorDialog color(QColor::fromRgb(AppSettings.TitleFontColor));
+        ok &= Save(color, out.filePath(QStringLiteral("colour-%1.png").arg(name)));
     }
     return ok ? 0 : 1;
 }

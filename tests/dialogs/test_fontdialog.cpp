@@ -541,7 +541,8 @@ void TestFontDialog::texts_data()
 }
 
 // The title and the buttons come from the catalogue; the other words are
-// those of Qt's font dialog, as the platform translates them.
+// those of Qt's font dialog and of Qt's other windows, as the platform
+// translates them, and English where Qt has no translation (Hindi, Swahili).
 void TestFontDialog::texts()
 {
     QFETCH(int, language);
@@ -550,6 +551,32 @@ void TestFontDialog::texts()
     QCOMPARE(window.windowTitle(), CatalogueText(TxtFont));
     QCOMPARE(window.okButton->text(), CatalogueText(TxtOK));
     QCOMPARE(window.cancelButton->text(), CatalogueText(TxtCancel));
+
+    const QStringList words = {window.familyFilter->placeholderText(), window.sizeBox->itemText(0),
+                               window.boldBox->text(), window.italicBox->text(),
+                               window.colorButton->text()};
+    const QStringList english = {QStringLiteral("Search"), QStringLiteral("Automatic"),
+                                 QStringLiteral("&Bold"), QStringLiteral("&Italic"),
+                                 QStringLiteral("&Colour...")};
+    const auto is = [language](const char* name) {
+        return QLatin1String(LanguageNames[language]) == QLatin1String(name);
+    };
+    if (is("English"))
+        QCOMPARE(words, english);
+    else
+        QVERIFY(words[1] != english[1]);
+    if (is("Hindi") || is("Swahili"))
+        QCOMPARE(words.mid(2), english.mid(2));
+    for (qsizetype i = 0; i < words.size(); ++i)
+        QVERIFY2(!words[i].isEmpty(), qPrintable(english[i]));
+    if (is("German")) {
+        QCOMPARE(words, QStringList({QStringLiteral("Suchen"), QStringLiteral("Automatisch"),
+                                     QStringLiteral("Fett"), QStringLiteral("Kursiv"),
+                                     QStringLiteral("Farbauswahl...")}));
+        QCOMPARE(window.underlineBox->text(), QStringLiteral("&Unterstrichen"));
+    }
+    if (is("French"))
+        QCOMPARE(window.sizeBox->itemText(0), QStringLiteral("Automatique"));
 
     const auto qtText = [](const char* source) {
         return QCoreApplication::translate("QFontDialog", source);
