@@ -47,6 +47,8 @@ void TQtMediaPlayer::createPlayer()
             });
     connect(FPlayer, &QMediaPlayer::positionChanged, this,
             [this](qint64 position) { FStallWatch.observe(FClock.elapsed(), position); });
+    connect(FPlayer, &QMediaPlayer::durationChanged, this,
+            [this](qint64 duration) { FStallWatch.setDuration(duration); });
 }
 
 void TQtMediaPlayer::openSource()

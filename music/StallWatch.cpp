@@ -1,8 +1,12 @@
 #include "music/StallWatch.h"
 
+#include <algorithm>
+
 void TStallWatch::start(qint64 nowMs, qint64 position)
 {
     FStarted = true;
+    FStartMs = nowMs;
+    FStartPosition = position;
     FLastMoveMs = nowMs;
     FLastPosition = position;
 }
@@ -16,7 +20,21 @@ void TStallWatch::observe(qint64 nowMs, qint64 position)
     FLastMoveMs = nowMs;
 }
 
+void TStallWatch::setDuration(qint64 durationMs)
+{
+    FDurationMs = durationMs;
+}
+
 bool TStallWatch::stalled(qint64 nowMs) const
 {
-    return FStarted && nowMs - FLastMoveMs > FLimitMs;
+    if (!FStarted)
+        return false;
+    if (nowMs - FLastMoveMs > FLimitMs)
+        return true;
+    if (FDurationMs <= 0)
+        return false;
+    // A quarter more than what was left: a player that plays, however
+    // unevenly, ends well within that.
+    const qint64 left = std::max<qint64>(0, FDurationMs - FStartPosition);
+    return nowMs - FStartMs > left + left / 4 + FLimitMs;
 }

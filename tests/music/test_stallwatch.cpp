@@ -19,8 +19,8 @@ private Q_SLOTS:
     void stalled();
 };
 
-// Each event is "start TIME POSITION" or "observe TIME POSITION", in
-// milliseconds; the watch is then asked at askMs.
+// Each event is "start TIME POSITION", "observe TIME POSITION" or
+// "duration LENGTH", in milliseconds; the watch is then asked at askMs.
 void TestStallWatch::stalled_data()
 {
     QTest::addColumn<QStringList>("events");
@@ -48,6 +48,32 @@ void TestStallWatch::stalled_data()
         << QStringList{"start 0 0", "start 10000 0"} << 10000 + LimitMs << false;
     QTest::newRow("restart at the stalled position still counts from the restart")
         << QStringList{"start 0 14", "start 10000 14"} << 10000 + LimitMs + 1 << true;
+
+    // A position that keeps changing without the track ever ending; seen
+    // once: a 600 ms track still playing at 14 ms after 14 s. A track may
+    // take a quarter longer than what was left of it, and the limit.
+    const QStringList wandering = {"duration 600",   "start 0 0",       "observe 1000 14",
+                                   "observe 2000 0", "observe 3000 14", "observe 4000 0",
+                                   "observe 4500 14"};
+    QTest::newRow("wandering, within the track and the limit")
+        << wandering << 600 + 150 + LimitMs << false;
+    QTest::newRow("wandering, past the track and the limit")
+        << wandering << 600 + 150 + LimitMs + 1 << true;
+    const QStringList partWay = {"duration 10000", "start 0 6000", "observe 3000 9000",
+                                 "observe 8000 9900"};
+    QTest::newRow("started part way: what was left counts")
+        << partWay << 4000 + 1000 + LimitMs + 1 << true;
+    QTest::newRow("started part way, within what was left")
+        << partWay << 4000 + 1000 + LimitMs << false;
+    QTest::newRow("started past the end: the limit alone")
+        << QStringList{"duration 600", "start 0 900", "observe 1000 14", "observe 3500 0"}
+        << LimitMs + 1 << true;
+    QTest::newRow("length not known: only the position counts")
+        << QStringList{"duration 0", "start 0 0", "observe 3000 2900", "observe 6000 5900"}
+        << qint64(9000) << false;
+    QTest::newRow("length learnt after the start")
+        << QStringList{"start 0 0", "observe 3000 2900", "duration 3000", "observe 6000 5900"}
+        << 3000 + 750 + LimitMs + 1 << true;
 }
 
 void TestStallWatch::stalled()
@@ -59,6 +85,11 @@ void TestStallWatch::stalled()
     TStallWatch watch(LimitMs);
     for (const QString& event : std::as_const(events)) {
         const QStringList parts = event.split(QLatin1Char(' '));
+        if (parts.at(0) == QLatin1String("duration")) {
+            QCOMPARE(parts.size(), 2);
+            watch.setDuration(parts.at(1).toLongLong());
+            continue;
+        }
         QCOMPARE(parts.size(), 3);
         const qint64 time = parts.at(1).toLongLong();
         const qint64 position = parts.at(2).toLongLong();
