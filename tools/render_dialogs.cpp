@@ -1,7 +1,8 @@
 // Renders the settings dialog, its font dialog, the About box and the file
-// and colour dialogs they open in one or more interface languages to PNG files, so their layout can
-// be looked at without a screen: render_dialogs OUTDIR [LANGUAGE-INDEX...] (all 14 when none
-// given). The settings come from a fresh, empty settings folder.
+// and colour dialogs they open in one or more interface languages to PNG
+// files, so their layout can be looked at without a screen:
+// render_dialogs OUTDIR [LANGUAGE-INDEX...] (all 14 when none given).
+// The settings come from a fresh, empty settings folder.
 
 #include "base/AppSettings.h"
 #include "dialogs/FontDialog.h"
