@@ -2,6 +2,7 @@
 #include "i18n/Zovududerudavo.h"
 #include "scene/ProgramIcon.h"
 #include "support/LanguageRows.h"
+#include "support/Screenshots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,16 +59,6 @@ QRect GroupBoxTitleArea(const QGroupBox* box)
     option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
     return box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel,
                                         box);
-}
-
-// Saves a picture of the widget when SWIRLMOND_SCREENSHOTS names a folder.
-void SaveScreenshot(QWidget* widget, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("SWIRLMOND_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    QVERIFY(widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 
 // A point of the group box that lies on none of its controls.

@@ -1,6 +1,7 @@
 #include "dialogs/FontDialog.h"
 #include "i18n/Zovududerudavo.h"
 #include "support/LanguageRows.h"
+#include "support/Screenshots.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -142,15 +143,6 @@ QString NarrowingFilter(const QStringList& families)
                     return piece;
         }
     return {};
-}
-
-void SaveScreenshot(QWidget* widget, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("SWIRLMOND_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    QVERIFY(widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 
 } // namespace

@@ -61,11 +61,8 @@ for _ in $(seq 50); do
     [ "$corner" = 'srgb(0,0,128)' ] && break
     sleep 0.1
 done
-[ "$corner" = 'srgb(0,0,128)' ] || fail "the corner shows $corner instead of the navy background"
-# The figure turns in the middle: its light fish makes bright pixels there.
-brightest=$(convert "$work/screen.png" -crop 400x400+760+340 -colorspace Gray \
-    -format '%[fx:maxima]' info:)
-awk -v b="$brightest" 'BEGIN { exit !(b > 0.6) }' || fail "no figure in the middle ($brightest)"
+bash "$(dirname "$0")/../../tools/check-screenshot.sh" "$work/screen.png" ||
+    fail "the screenshot does not show the scene"
 [ -n "${SWIRLMOND_SCREENSHOT:-}" ] && cp "$work/screen.png" "$SWIRLMOND_SCREENSHOT"
 
 # The settings key: pause, still picture, settings dialog over the scene.
