@@ -202,24 +202,6 @@ inline std::optional<QString> ExpectedUtf8(QByteArrayView bytes)
     return text;
 }
 
-// What a text value written to the INI file reads back as: without line
-// breaks, and cut to the longest value a read returns, never in the middle of
-// a surrogate pair.
-inline QString ExpectedReadBack(const QString& written)
-{
-    QString text;
-    for (const QChar c : written) {
-        if (c != u'\r' && c != u'\n')
-            text += c;
-    }
-    if (text.size() > TIniFile::MaxValueLength) {
-        text.truncate(TIniFile::MaxValueLength);
-        if (text.back().isHighSurrogate())
-            text.chop(1);
-    }
-    return text;
-}
-
 inline QString WithoutLineBreaks(const QString& text)
 {
     QString kept;
@@ -228,6 +210,20 @@ inline QString WithoutLineBreaks(const QString& text)
             kept += c;
     }
     return kept;
+}
+
+// What a text value written to the INI file reads back as: without line
+// breaks, and cut to the longest value a read returns, never in the middle of
+// a surrogate pair.
+inline QString ExpectedReadBack(const QString& written)
+{
+    QString text = WithoutLineBreaks(written);
+    if (text.size() > TIniFile::MaxValueLength) {
+        text.truncate(TIniFile::MaxValueLength);
+        if (text.back().isHighSurrogate())
+            text.chop(1);
+    }
+    return text;
 }
 
 // Every key of the settings file.

@@ -49,11 +49,14 @@ const std::array<TLanguage, LanguageCount> Languages = {{
     {&SwahiliTable, &SwahiliWebsiteLines, "qtbase_sw"},
 }};
 
+int LanguageOrEnglish(int languageIndex)
+{
+    return languageIndex >= 0 && languageIndex < LanguageCount ? languageIndex : LangEnglish;
+}
+
 const TLanguage& LanguageAt(int languageIndex)
 {
-    if (languageIndex < 0 || languageIndex >= LanguageCount)
-        languageIndex = LangEnglish;
-    return Languages[static_cast<std::size_t>(languageIndex)];
+    return Languages[static_cast<std::size_t>(LanguageOrEnglish(languageIndex))];
 }
 
 using CurrentTexts = std::array<QString, TextIdCount>;
@@ -151,8 +154,7 @@ QString LanguageText(int languageIndex, TextId id, const QString& website)
 void SwitchLanguage(int languageIndex)
 {
     Catalogue() = TextsOf(languageIndex);
-    CurrentLanguage() =
-        languageIndex >= 0 && languageIndex < LanguageCount ? languageIndex : LangEnglish;
+    CurrentLanguage() = LanguageOrEnglish(languageIndex);
     UseQtTranslation(languageIndex);
 }
 
