@@ -43,11 +43,8 @@ void TFrameDamage::AddSpan(int row, int left, int right)
 
 void TFrameDamage::Add(const QRect& rect)
 {
-    const QRect r = rect.intersected(FBounds);
-    if (FAll || r.isEmpty())
-        return;
-    FExact.push_back(r);
-    AddOutline(r);
+    AddPart(rect);
+    AddOutline(rect);
 }
 
 void TFrameDamage::AddOutline(const QRect& rect)

@@ -69,7 +69,6 @@ void TParticleRing::InitParticles(const TSceneGeometry& geometry, TRotateDir dir
 {
     FGeometry = geometry;
     scale = std::max(scale, 1.0);
-    FStampHalfSize = int(std::ceil(StampHalfSize * scale));
     FTotalAnimations = ParticleCount;
     FRectAnimations.resize(ParticleCount);
     FParticleCosA.resize(ParticleCount);
@@ -102,7 +101,7 @@ void TParticleRing::InitParticles(const TSceneGeometry& geometry, TRotateDir dir
     }
     BuildGlowSprites();
     ResetParticles(direction);
-    BuildSpokeStamps();
+    BuildSpokeStamps(int(std::ceil(StampHalfSize * scale)));
     FPlacements.clear();
     FPlacements.reserve(ParticleCount);
 }
@@ -173,14 +172,14 @@ void TParticleRing::UpdateParticles(QImage& buffer, double particleStep, TPartic
     const int n = std::min(FTotalAnimations, int(FRectAnimations.size()));
     for (int i = 0; i < n; ++i) {
         TEnergyRectangleAnimation& p = FRectAnimations[i];
-        QRect bounds;
+        bool drawn = false;
         if (p.EnergyIsAnimating) {
             const float opacity = advance(p, particleStep);
             if (pixels && opacity > MinParticleOpacity)
-                bounds = PlaceStamp(pixels, stride, buffer.size(), i % SpokeCount,
-                                    p.CurrentPosition, opacity);
+                drawn = PlaceStamp(pixels, stride, buffer.size(), i % SpokeCount, p.CurrentPosition,
+                                   opacity);
         }
-        if (!bounds.isEmpty()) {
+        if (drawn) {
             const int spoke = i % SpokeCount;
             const int px = int(std::floor(p.CurrentPosition.x + 0.5f));
             const int py = int(std::floor(p.CurrentPosition.y + 0.5f));
@@ -294,13 +293,12 @@ void TParticleRing::DrawParticle(QPainter& painter, QPointF ParticlePos, float S
     painter.setTransform(previousTransform);
 }
 
-void TParticleRing::BuildSpokeStamps()
+void TParticleRing::BuildSpokeStamps(int stampHalfSize)
 {
     FStampRuns.clear();
     FStampLines.clear();
     FStampPixels.clear();
     FSpokeStamps.assign(SpokeCount, TSpokeStamp());
-    const int stampHalfSize = std::max(FStampHalfSize, StampHalfSize);
     const int StampSize = 2 * stampHalfSize;
     QImage stamp(StampSize, StampSize, QImage::Format_ARGB32_Premultiplied);
     const int spokes = std::min(SpokeCount, int(FRectAnimations.size()));
@@ -440,14 +438,14 @@ void TParticleRing::AddChanges(const TParticlePlacement& was, const TParticlePla
     }
 }
 
-QRect TParticleRing::PlaceStamp(QRgb* pixels, qsizetype stride, QSize size, int spoke,
-                                TSinglePoint position, float opacity) const
+bool TParticleRing::PlaceStamp(QRgb* pixels, qsizetype stride, QSize size, int spoke,
+                               TSinglePoint position, float opacity) const
 {
     if (spoke < 0 || spoke >= int(FSpokeStamps.size()))
-        return {};
+        return false;
     const TSpokeStamp& stamp = FSpokeStamps[std::size_t(spoke)];
     if (stamp.runCount == 0)
-        return {};
+        return false;
     // The nearest pixel: the picture is the particle drawn there.
     const int px = int(std::floor(position.x + 0.5f));
     const int py = int(std::floor(position.y + 0.5f));
@@ -455,7 +453,7 @@ QRect TParticleRing::PlaceStamp(QRgb* pixels, qsizetype stride, QSize size, int 
     const int h = size.height();
     if (px + stamp.right < 0 || px + stamp.left >= w || py + stamp.bottom < 0 ||
         py + stamp.top >= h)
-        return {};
+        return false;
     const quint32 alpha = quint32(std::lround(double(opacity) * 255.0));
     const TStampRun* run = FStampRuns.data() + stamp.firstRun;
     const TStampRun* const end = run + stamp.runCount;
@@ -488,7 +486,5 @@ QRect TParticleRing::PlaceStamp(QRgb* pixels, qsizetype stride, QSize size, int 
             }
         });
     }
-    return QRect(QPoint(px + stamp.left, py + stamp.top),
-                 QPoint(px + stamp.right, py + stamp.bottom))
-        .intersected(QRect(0, 0, w, h));
+    return true;
 }

@@ -156,10 +156,11 @@ private:
         std::int16_t last;
     };
 
-    void BuildSpokeStamps();
-    // Returns the pixels the stamp may have changed.
-    QRect PlaceStamp(QRgb* pixels, qsizetype stride, QSize size, int spoke, TSinglePoint position,
-                     float opacity) const;
+    // Each spoke's streak drawn once, in a square of twice stampHalfSize.
+    void BuildSpokeStamps(int stampHalfSize);
+    // Returns whether any of the stamp fell on the buffer.
+    bool PlaceStamp(QRgb* pixels, qsizetype stride, QSize size, int spoke, TSinglePoint position,
+                    float opacity) const;
 
     // The pixels the stamp covers where placement puts it; empty for none.
     QRect StampBounds(const TParticlePlacement& placement) const;
@@ -174,7 +175,6 @@ private:
     TSceneGeometry FGeometry;
     int FCoveredTop = 0;
     std::vector<std::array<int, 4>> FCovered;
-    int FStampHalfSize = 0;
     std::vector<TParticlePlacement> FPlacements; // the latest UpdateParticles's
     std::vector<TStampRun> FStampRuns;
     std::vector<TStampLine> FStampLines;

@@ -2,20 +2,29 @@
 
 #include <QPainter>
 
+namespace {
+
+// A ratio of 0 or less, which no screen has, draws at 1.
+double UsableRatio(double devicePixelRatio)
+{
+    return devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+}
+
+} // namespace
+
 TScene::TScene(const TSceneGeometry& geometry, double devicePixelRatio)
-    : FGeometry(geometry), FRatio(devicePixelRatio > 0 ? devicePixelRatio : 1.0),
-      FPixels(DevicePixelGeometry(geometry, FRatio)),
+    : FGeometry(geometry), FPixels(DevicePixelGeometry(geometry, UsableRatio(devicePixelRatio))),
       FBuffer(FPixels.ClientW, FPixels.ClientH, QImage::Format_ARGB32_Premultiplied),
       FPlaced(ParticleCount), FPreviousPlaced(ParticleCount)
 {
     // The painter then draws in logical units, finer by the ratio.
-    FBuffer.setDevicePixelRatio(FRatio);
+    FBuffer.setDevicePixelRatio(UsableRatio(devicePixelRatio));
     FBuffer.fill(Qt::transparent);
     if (!FBuffer.isNull() && FPainter.begin(&FBuffer))
         FPainter.setRenderHint(QPainter::Antialiasing);
     FAnimationDirection = FTurn.FMoveDirection;
     // The pixels the ring and the figure write are the buffer's own.
-    FRing.InitParticles(FPixels, FAnimationDirection, FRatio);
+    FRing.InitParticles(FPixels, FAnimationDirection, FBuffer.devicePixelRatio());
     FRaster.SetFigure(FPixels.CenterX, FPixels.CenterY, FPixels.FigureRadius, FBuffer.size());
     FFigureBounds = FRaster.Bounds();
     // Inside its rim the figure hides the streaks: they are not drawn there,

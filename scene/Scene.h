@@ -41,10 +41,9 @@ public:
     TScene& operator=(const TScene&) = delete;
 
     const TSceneGeometry& Geometry() const { return FGeometry; }
-    // The geometry in the buffer's pixels, and how many of them make one
-    // logical pixel.
+    // The geometry in the buffer's pixels; the buffer's device pixel ratio
+    // tells how many of them make one logical pixel.
     const TSceneGeometry& PixelGeometry() const { return FPixels; }
-    double DevicePixelRatio() const { return FRatio; }
 
     // First step of a frame: the figure's turn, direction and style.
     void AdvanceTurn(const TAppSettings& settings);
@@ -95,7 +94,6 @@ private:
     void ForgetDrawn();
 
     TSceneGeometry FGeometry;
-    double FRatio = 1.0;
     TSceneGeometry FPixels;
     TTurnState FTurn;
     TRotateDir FAnimationDirection = rdClockWise;
