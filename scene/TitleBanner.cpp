@@ -243,17 +243,16 @@ bool TTitleBanner::ScrollMarquee(QRgb color, int w, int h)
     FInk = FInk.translated(n, 0).intersected(FBitmap.rect());
     const int landFirst = std::max(0, ink.left() + n); // where the ink lands
     const int landLast = std::min(pixelWidth - 1, ink.right() + n);
+    // The part of the old ink the new does not cover, on either side.
+    const int leftFirst = ink.left();
+    const int leftLast = landFirst <= landLast ? std::min(ink.right(), landFirst - 1) : ink.right();
+    const int rightFirst =
+        landFirst <= landLast ? std::max(ink.left(), landLast + 1) : ink.right() + 1;
     for (int y = ink.top(); y <= ink.bottom() && n != 0; ++y) {
         auto* line = reinterpret_cast<QRgb*>(FBitmap.scanLine(y));
         if (landFirst <= landLast)
             std::memmove(line + landFirst, line + landFirst - n,
                          std::size_t(landLast - landFirst + 1) * sizeof(QRgb));
-        // The part of the old ink the new does not cover.
-        const int leftFirst = ink.left();
-        const int leftLast =
-            landFirst <= landLast ? std::min(ink.right(), landFirst - 1) : ink.right();
-        const int rightFirst =
-            landFirst <= landLast ? std::max(ink.left(), landLast + 1) : ink.right() + 1;
         if (leftFirst <= leftLast)
             std::fill(line + leftFirst, line + leftLast + 1, QRgb(0));
         if (rightFirst <= ink.right())

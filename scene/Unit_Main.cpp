@@ -316,7 +316,8 @@ void TForm_Main::showFrame()
         return;
     // In the window's units, which a frame drawn at a device pixel ratio
     // above 1 covers with several pixels each.
-    const QRegion rows = windowUnits(changed.Region(), frame.devicePixelRatio());
+    const qreal ratio = frame.devicePixelRatio();
+    const QRegion rows = ratio == 1.0 ? changed.Region() : windowUnits(changed.Rects(), ratio);
     Image1->update(rows);
     if (FRepaintAll)
         return;
@@ -406,10 +407,8 @@ void TForm_Main::paintImage1(QPainter& painter, const QRect& target, const QRegi
                       FPaintPixels.size());
 }
 
-QRegion TForm_Main::windowUnits(const QRegion& framePixels, qreal ratio)
+QRegion TForm_Main::windowUnits(const std::vector<QRect>& framePixels, qreal ratio)
 {
-    if (ratio == 1.0)
-        return framePixels;
     QRegion units;
     for (const QRect& r : framePixels)
         units += LogicalRectCovering(r, ratio);

@@ -176,7 +176,7 @@ private:
     void layoutPanels();
     void showFrame();
     void repaintAll();
-    static QRegion windowUnits(const QRegion& framePixels, qreal ratio);
+    static QRegion windowUnits(const std::vector<QRect>& framePixels, qreal ratio);
     QRegion paintedOver() const;
     void paintImage1(QPainter& painter, const QRect& target, const QRegion& region, qreal opacity);
     void countShownFrame();
